@@ -10,7 +10,8 @@ pkgs="cmake make g++ googletest libgtest-dev libjpeg62-turbo-dev
 g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
 wine wine64 wine32:i386 fonts-wine xvfb x11-utils imagemagick xdotool
 fonts-wqy-microhei fonts-wqy-zenhei locales gawk
-dpkg-dev python3"
+dpkg-dev python3
+time"
 
 for p in $pkgs; do have "$p" || need="$need $p"; done
 # The SMTP test server runs on Node.js; machines of this kind bring their own.
