@@ -1,6 +1,15 @@
 #!/bin/sh
-# Settings of the test prefix: every program runs in one virtual desktop, which
-# gives windows their frames and a known screen size.
+# Settings of the test prefix.
 set -eu
+# Every program runs in one virtual desktop, which gives windows their frames
+# and a known screen size.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null
+# Font linking, as every Windows has it: Chinese text in the interface fonts
+# falls back to a CJK font, so it reads right under an English locale too.
+for f in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" Arial "Lucida Sans Unicode"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$f" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null
+done
+# The caption buttons' symbols.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
