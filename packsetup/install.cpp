@@ -1,11 +1,53 @@
 // Installing the packs, starting the game, the contact note and the download page.
 #include "handlers.h"
 
-void installKrvn1() {}
-void installKrvn2() {}
-void installKrvn3() {}
-void installTovi() {}
-void installNpc() {}
-void StartGame() {}
-void OpenContactNote() {}
-void OpenMoreWorksPage() {}
+#include <cstddef>
+#include <string>
+
+#include "forms.h"
+#include "forms/pack_window.h"
+#include "res/resource.h"
+
+namespace {
+
+// One installer as built into the executable.
+struct PackInstaller {
+    const char* fileName;
+    res::Bytes bytes;
+};
+
+// In the order in which StartGame deletes them; the RCDATA id of each is
+// 501 plus its place here (packs.cmake).
+const char* const kInstallerNames[] = {"krvn1.exe", "krvn2.exe", "krvn3.exe", "tovi.exe", "npc.exe"};
+
+PackInstaller builtIn(int index) { return {kInstallerNames[index], res::rcdata(501 + index)}; }
+
+std::string installerPath(const PackInstaller& pack) { return forms::runDirectory() + "\\" + pack.fileName; }
+
+void InstallPack(const PackInstaller& pack)
+{
+    forms::writeFile(installerPath(pack), pack.bytes.data, pack.bytes.size);
+    // Quoted, so that a game folder with blanks in its path starts this
+    // installer and not a program named by the path's first word.
+    forms::runProgram("\"" + installerPath(pack) + "\"", true);
+}
+
+}  // namespace
+
+void installKrvn1() { InstallPack(builtIn(0)); }
+void installKrvn2() { InstallPack(builtIn(1)); }
+void installKrvn3() { InstallPack(builtIn(2)); }
+void installTovi() { InstallPack(builtIn(3)); }
+void installNpc() { InstallPack(builtIn(4)); }
+
+void StartGame()
+{
+    for (const char* name : kInstallerNames)
+        forms::deleteFile(name);
+    forms::minimiseWindow(PackWindow);
+    forms::runProgram("Meteor.exe", false);
+}
+
+void OpenContactNote() { forms::shellExecute("notepad.exe", "作者联系.txt"); }
+
+void OpenMoreWorksPage() { forms::openDocument("『Korvane』_Ardo  全新任务下载地址.HTML"); }

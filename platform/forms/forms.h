@@ -36,6 +36,7 @@ enum ControlFlags : unsigned {
     kMultiline     = 1u << 3,  // edit box: several lines, Enter starts a line, wraps, no scroll bars
     kNoTabStop     = 1u << 4,  // an edit, list or button that Tab passes over
     kFillBackground= 1u << 5,  // group box: fills its whole rectangle with the face colour
+    kOutOfView     = 1u << 6,  // kept below the visible client area, whatever the frame's size
 };
 
 struct ControlDesc {
@@ -128,12 +129,18 @@ std::string runDirectory();  // the executable's folder, no trailing backslash
 bool fileExists(const std::string& path);
 bool writeFile(const std::string& path, const void* data, std::size_t size);
 bool copyFile(const std::string& from, const std::string& to);  // replaces the target
+// Puts a copy of from in place of to without ever leaving to half-written: the
+// copy goes to a temporary file beside to, which is then renamed over it. On
+// failure to is as it was and the temporary is gone. from is left alone.
+bool replaceFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 // Root 4 is HKEY_LOCAL_MACHINE; the path is split at its last backslash into
 // key and value name; REG_SZ and REG_EXPAND_SZ (expanded) give their text.
 std::string registryText(int root, const std::string& path, const std::string& fallback);
 bool startThread(unsigned long (__attribute__((stdcall)) *routine)(void*));
 void sleep(unsigned milliseconds);
+// Waits that long while the windows keep painting; no input is taken.
+void pumpPaint(unsigned milliseconds);
 // Without leading and trailing ASCII blanks and GBK full-width blanks (A1 A1).
 std::string trim(const std::string& text);
 // Starts the program named by the command line; with wait, returns after it ended.

@@ -1,0 +1,53 @@
+// Looking up and ending processes by executable name.
+#include "process_list.h"
+
+#include <tlhelp32.h>
+
+#include "text/gbk.h"
+
+namespace {
+
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// The first entry with that name (and, unless anyParent, that parent).
+DWORD findProcess(const std::string& name, bool anyParent, DWORD parent)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    std::string wanted = lowerAscii(name);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
+        if ((anyParent || entry.th32ParentProcessID == parent) &&
+            lowerAscii(text::gbkFromWide(entry.szExeFile)) == wanted) {
+            found = entry.th32ProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+}  // namespace
+
+DWORD findProcessByName(const std::string& name) { return findProcess(name, true, 0); }
+
+DWORD findChildProcess(DWORD parent, const std::string& name) { return findProcess(name, false, parent); }
+
+bool killProcess(DWORD processId)
+{
+    HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+    if (!p)
+        return false;
+    bool ok = TerminateProcess(p, 0) != FALSE;
+    CloseHandle(p);
+    return ok;
+}

@@ -1,0 +1,106 @@
+// The hidden cmd.exe: its pipes, the lines sent to it and the thread that
+// collects its output in the hidden box 编辑框1.
+#include <string>
+
+#include "forms.h"
+#include "forms/descriptions.h"
+#include "globals.h"
+#include "handlers.h"
+#include "shell.h"
+
+namespace {
+
+// The drain thread reads through a handle of its own, so that closing
+// shellOutRead under a blocked read can never leave it reading from a
+// recycled handle value; the read simply ends with the process.
+HANDLE drainHandle = nullptr;
+
+}  // namespace
+
+void startShellChild()
+{
+    for (SECURITY_ATTRIBUTES* a : {shellInPipeAttrs, shellOutPipeAttrs}) {
+        a->nLength = 12;
+        a->lpSecurityDescriptor = nullptr;
+        a->bInheritHandle = ~0;
+    }
+    CreatePipe(&shellInRead, &shellInWrite, shellInPipeAttrs, 0);
+    CreatePipe(&shellOutRead, &shellOutWrite, shellOutPipeAttrs, 0);
+
+    GetStartupInfoW(shellStartupInfo);
+    shellStartupInfo->dwFlags = 0x101;
+    shellStartupInfo->wShowWindow = 0;
+    shellStartupInfo->hStdInput = shellInRead;
+    shellStartupInfo->hStdOutput = shellOutWrite;
+    shellStartupInfo->hStdError = shellOutWrite;
+    wchar_t commandLine[] = L"cmd.exe";
+    CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, L"C:\\WINDOWS\\system32\\",
+                   shellStartupInfo, shellProcessInfo);
+
+    if (shellOutRead)
+        DuplicateHandle(GetCurrentProcess(), shellOutRead, GetCurrentProcess(), &drainHandle, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+    forms::startThread(drainShellOutput);
+}
+
+void sendShellLine(const std::string& line)
+{
+    std::string bytes = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(shellInWrite, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+}
+
+std::string takeOutputPiece(std::string& heldBack, const char* bytes, std::size_t count)
+{
+    std::size_t n = 0;
+    while (n < count && bytes[n])
+        ++n;
+    std::string piece = heldBack + std::string(bytes, n);
+    heldBack.clear();
+    if (n < count)  // cut at a zero byte: nothing of this piece follows
+        return piece;
+    std::size_t i = 0;
+    while (i < piece.size()) {
+        if ((unsigned char)piece[i] >= 0x81 && (unsigned char)piece[i] <= 0xFE) {
+            if (i + 1 == piece.size()) {
+                heldBack = piece.substr(i);
+                piece.resize(i);
+                break;
+            }
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return piece;
+}
+
+DWORD WINAPI drainShellOutput(void*)
+{
+    forms::setText(ScaleWindow, "编辑框1", "");
+    char buffer[260] = {};
+    std::string heldBack;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(drainHandle, buffer, sizeof buffer, &got, nullptr) || got == 0)
+            return 0;
+        std::string piece = takeOutputPiece(heldBack, buffer, got);
+        if (!piece.empty())
+            forms::appendText(ScaleWindow, "编辑框1", piece);
+    }
+}
+
+void onScaleWindowClosing()
+{
+    for (HANDLE* h : {&shellInRead, &shellOutRead, &shellInWrite, &shellOutWrite}) {
+        if (*h)
+            CloseHandle(*h);
+        *h = nullptr;
+    }
+    if (shellProcessInfo && shellProcessInfo->dwProcessId) {
+        if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, shellProcessInfo->dwProcessId)) {
+            TerminateProcess(p, 3389);
+            CloseHandle(p);
+        }
+    }
+}
