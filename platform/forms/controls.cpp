@@ -200,28 +200,21 @@ bool hasWideText(const ControlDesc& d)
     return false;
 }
 
-// A Chinese text in a font that the system lacks, or in the default GUI font
-// under a Western code page, would show as boxes: ask for a Chinese character
-// set then and leave the face to the font mapper.
+// A Chinese text in a face that the system lacks would fall back to a Western
+// font: ask for a Chinese character set then and leave the face to the mapper.
 void makeFont(ControlState& c)
 {
     const ControlDesc& d = *c.desc;
+    if (!d.font.face)
+        return;
     LOGFONTW lf = {};
-    if (d.font.face) {
-        lf.lfHeight = -d.font.height;
-        lf.lfWeight = d.font.weight;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        lf.lfQuality = PROOF_QUALITY;
-        std::wstring face = text::wideFromGbk(d.font.face);
-        lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
-        if (hasWideText(d) && !fontExists(lf)) {
-            lf.lfCharSet = GB2312_CHARSET;
-            lf.lfFaceName[0] = 0;
-        }
-    } else {
-        if (!hasWideText(d) || GetACP() == 936)
-            return;
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = -d.font.height;
+    lf.lfWeight = d.font.weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = PROOF_QUALITY;
+    std::wstring face = text::wideFromGbk(d.font.face);
+    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    if (hasWideText(d) && !fontExists(lf)) {
         lf.lfCharSet = GB2312_CHARSET;
         lf.lfFaceName[0] = 0;
     }

@@ -1,0 +1,201 @@
+// The dialogue of the SMTP client (RFC 5321, AUTH as in RFC 4954).
+#include "smtp.h"
+
+#include <chrono>
+
+#include "base64.h"
+#include "net.h"
+#include "reply.h"
+
+using namespace smtp;
+
+namespace {
+
+struct Connection {
+    net::Socket socket = net::kNoSocket;
+    ReplyReader reader;
+    Reply last;
+    int timeoutMs = 2000;
+};
+
+Connection connection;
+
+bool sendLine(const std::string& line) { return net::sendAll(connection.socket, line + "\r\n"); }
+
+// The wait ends when no byte has come for the time-out; every arrival starts it again.
+int awaitReply()
+{
+    using Clock = std::chrono::steady_clock;
+    Reply& reply = connection.last;
+    reply = Reply();
+    auto deadline = Clock::now() + std::chrono::milliseconds(connection.timeoutMs);
+    for (;;) {
+        if (connection.reader.take(reply))
+            return reply.code;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        char buffer[512];
+        int n = net::receiveSome(connection.socket, buffer, sizeof buffer, int(left));
+        if (n <= 0)
+            break;
+        connection.reader.feed(std::string_view(buffer, std::size_t(n)));
+        deadline = Clock::now() + std::chrono::milliseconds(connection.timeoutMs);
+    }
+    reply = Reply();
+    return reply.code;
+}
+
+void endConnection()
+{
+    if (connection.socket == net::kNoSocket)
+        return;
+    if (sendLine("QUIT"))
+        awaitReply();
+    net::closeSocket(connection.socket);
+    connection.socket = net::kNoSocket;
+    connection.reader.clear();
+    connection.last = Reply();
+}
+
+bool fail()
+{
+    endConnection();
+    return false;
+}
+
+std::string localName()
+{
+    std::string name = net::localHostName();
+    return name.empty() ? "localhost" : name;
+}
+
+struct Offer {
+    bool login = false;
+    bool plain = false;
+};
+
+Offer offeredMechanisms(const Reply& ehlo)
+{
+    Offer offer;
+    bool authLine = false;
+    for (const ReplyLine& line : ehlo.lines) {
+        if (!equalsIgnoringCase(line.firstWord, "AUTH"))
+            continue;
+        authLine = true;
+        for (const std::string& word : words(line.rest)) {
+            offer.login = offer.login || equalsIgnoringCase(word, "LOGIN");
+            offer.plain = offer.plain || equalsIgnoringCase(word, "PLAIN");
+        }
+        break;
+    }
+    if (!authLine)
+        for (const ReplyLine& line : ehlo.lines)
+            if (equalsIgnoringCase(line.firstWord, "AUTH=LOGIN"))
+                offer.login = true;
+    return offer;
+}
+
+// Sends each step while the server asks for more with 334; 235 at any point is success.
+bool authenticate(const std::string& command, std::initializer_list<std::string> answers)
+{
+    if (!sendLine(command))
+        return fail();
+    int code = awaitReply();
+    for (const std::string& answer : answers) {
+        if (code != 334)
+            break;
+        if (!sendLine(base64(answer)))
+            return fail();
+        code = awaitReply();
+    }
+    return code == 235 ? true : fail();
+}
+
+bool helo(const std::string& host)
+{
+    if (!sendLine("HELO " + host) || awaitReply() != 250)
+        return fail();
+    return true;
+}
+
+bool usableAddress(const std::string& address)
+{
+    if (address.empty())
+        return false;
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 127 || c == '<' || c == '>')
+            return false;
+    return true;
+}
+
+// Lines of the message that begin with "." get another one (RFC 5321, 4.5.2).
+std::string dotStuffed(const std::string& message)
+{
+    std::string out;
+    out.reserve(message.size() + 8);
+    bool lineStart = true;
+    for (char c : message) {
+        if (lineStart && c == '.')
+            out += '.';
+        out += c;
+        lineStart = c == '\n';
+    }
+    if (!out.empty() && !lineStart)
+        out += "\r\n";
+    return out;
+}
+
+}  // namespace
+
+bool smtpConnectAndLogin(const std::string& server, int port, const std::string& account,
+                         const std::string& password, int replyTimeoutMs)
+{
+    endConnection();
+    if (server.empty())
+        return false;
+    connection.timeoutMs = replyTimeoutMs > 0 ? replyTimeoutMs : 2000;
+    connection.socket = net::connectTo(server, port);
+    if (connection.socket == net::kNoSocket)
+        return false;
+    if (awaitReply() != 220)
+        return fail();
+    std::string host = localName();
+    if (!account.empty() && !password.empty()) {
+        if (!sendLine("EHLO " + host))
+            return fail();
+        if (awaitReply() == 250) {
+            Offer offer = offeredMechanisms(connection.last);
+            if (offer.login)
+                return authenticate("AUTH LOGIN", {account, password});
+            if (offer.plain)
+                return authenticate("AUTH PLAIN", {std::string(1, '\0') + account + '\0' + password});
+            return true;
+        }
+    }
+    return helo(host);
+}
+
+bool smtpSendMail(const std::string& from, const std::string& to, const std::string& message)
+{
+    if (connection.socket == net::kNoSocket)
+        return false;
+    if (!usableAddress(from) || !usableAddress(to))
+        return fail();
+    if (!sendLine("MAIL FROM:<" + from + ">") || awaitReply() != 250)
+        return fail();
+    if (!sendLine("RCPT TO:<" + to + ">"))
+        return fail();
+    int code = awaitReply();
+    if (code != 250 && code != 251)
+        return fail();
+    if (!sendLine("DATA") || awaitReply() != 354)
+        return fail();
+    if (!net::sendAll(connection.socket, dotStuffed(message) + ".\r\n") || awaitReply() != 250)
+        return fail();
+    return true;
+}
+
+void smtpDisconnect() { endConnection(); }
+
+bool smtpIsConnected() { return connection.socket != net::kNoSocket; }

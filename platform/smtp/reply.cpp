@@ -1,0 +1,81 @@
+#include "reply.h"
+
+namespace smtp {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool startsWithCode(std::string_view line)
+{
+    return line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]);
+}
+
+bool isLastLine(std::string_view line)
+{
+    return startsWithCode(line) && (line.size() == 3 || line[3] == ' ');
+}
+
+ReplyLine split(std::string_view line)
+{
+    ReplyLine out;
+    std::string_view text = line.size() > 4 ? line.substr(4) : std::string_view();
+    std::size_t blank = text.find(' ');
+    out.firstWord = std::string(text.substr(0, blank));
+    if (blank != std::string_view::npos)
+        out.rest = std::string(text.substr(blank + 1));
+    return out;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool ReplyReader::take(Reply& reply)
+{
+    std::size_t start = 0;
+    std::vector<ReplyLine> lines;
+    for (;;) {
+        std::size_t end = pending_.find('\n', start);
+        if (end == std::string::npos)
+            return false;
+        std::string_view line(pending_.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(split(line));
+        start = end + 1;
+        if (isLastLine(line)) {
+            reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+            reply.lines = std::move(lines);
+            pending_.erase(0, start);
+            return true;
+        }
+    }
+}
+
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t blank = text.find(' ', i);
+        if (blank == std::string_view::npos)
+            blank = text.size();
+        if (blank > i)
+            out.emplace_back(text.substr(i, blank - i));
+        i = blank + 1;
+    }
+    return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+}  // namespace smtp
