@@ -11,5 +11,15 @@ for f in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
         /v "$f" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null
 done
-# The caption buttons' symbols.
-cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# The Chinese faces that the programs ask for are served by the CJK font we
+# install, as a Chinese Windows has them (Wine would otherwise pick a jagged
+# bitmap face, or none under an English locale).
+for f in 宋体 新宋体 仿宋_GB2312 仿宋 SimSun NSimSun FangSong; do
+    LC_ALL=zh_CN.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+        /v "$f" /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null
+done
+# Wine's own interface fonts (Tahoma, the caption-button symbols), which it
+# does not find where Debian puts them.
+for f in tahoma.ttf tahomabd.ttf marlett.ttf; do
+    cp "/usr/share/wine/fonts/$f" "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+done
