@@ -33,10 +33,11 @@ test-native: native
 test-asan: asan
 	cd $(BUILD)/asan && ctest --output-on-failure -j$(JOBS)
 
-# The Windows tests run under Wine in a prefix made afresh for each run.
+# The Windows tests run under Wine in a prefix made afresh for each run, one
+# at a time: the window tests share one desktop and its keyboard focus.
 test-windows: windows native
 	rm -rf $(BUILD)/wineprefix
-	sh tests/wine/session.sh $(BUILD) sh -c 'cd $(BUILD)/win && ctest --output-on-failure -j4'
+	sh tests/wine/session.sh $(BUILD) sh -c 'cd $(BUILD)/win && ctest --output-on-failure'
 
 test: test-native test-asan test-windows
 

@@ -29,6 +29,11 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
     wineserver -w
     touch "$WINEPREFIX/.ready"
 fi
+# The server and the desktop outlive every test; started here with their
+# output sent away, they hold no test's output pipe open after it has ended.
+wineserver -p >/dev/null 2>&1
+wine explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
+wine cmd /c exit >/dev/null 2>&1 || true
 export WINE_SESSION=1
 status=0
 "$@" || status=$?
