@@ -1,5 +1,7 @@
 #include "line_rules.h"
 
+#include "text/ascii.h"
+
 const LineRule vertexRule = {
     {" v ", "v\t", "\tv\t"}, "v", "    v  ", NumberFormat::Fixed5};
 const LineRule pivotRule = {
@@ -12,29 +14,13 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool equalsAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<ScaleMode> scaleModeFromWord(std::string_view word)
 {
-    if (equalsAsciiNoCase(word, "man"))
+    if (text::equalsIgnoringAsciiCase(word, "man"))
         return ScaleMode::Man;
-    if (equalsAsciiNoCase(word, "weapon"))
+    if (text::equalsIgnoringAsciiCase(word, "weapon"))
         return ScaleMode::Weapon;
     return std::nullopt;
 }

@@ -3,17 +3,11 @@
 
 #include <tlhelp32.h>
 
+#include "text/ascii.h"
 #include "text/gbk.h"
 
 namespace {
 
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
 
 // The first entry with that name (and, unless anyParent, that parent).
 DWORD findProcess(const std::string& name, bool anyParent, DWORD parent)
@@ -21,13 +15,13 @@ DWORD findProcess(const std::string& name, bool anyParent, DWORD parent)
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return 0;
-    std::string wanted = lowerAscii(name);
+    std::string wanted = text::asciiLowered(name);
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
     DWORD found = 0;
     for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
         if ((anyParent || entry.th32ParentProcessID == parent) &&
-            lowerAscii(text::gbkFromWide(entry.szExeFile)) == wanted) {
+            text::asciiLowered(text::gbkFromWide(entry.szExeFile)) == wanted) {
             found = entry.th32ProcessID;
             break;
         }

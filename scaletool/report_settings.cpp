@@ -1,18 +1,8 @@
 #include "report_settings.h"
 
+#include "text/ascii.h"
+
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
 
 std::string_view trimmed(std::string_view s)
 {
@@ -49,7 +39,7 @@ ReportSettings parseReportSettings(std::string_view bytes)
         if (line.front() == '[') {
             std::size_t close = line.find(']');
             inReport = close != std::string_view::npos &&
-                       sameName(trimmed(line.substr(1, close - 1)), "report");
+                       text::equalsIgnoringAsciiCase(trimmed(line.substr(1, close - 1)), "report");
             continue;
         }
         std::size_t equals = line.find('=');
@@ -60,7 +50,7 @@ ReportSettings parseReportSettings(std::string_view bytes)
         static const char* const kKeys[] = {"server", "account", "password"};
         std::string* fields[] = {&out.server, &out.account, &out.password};
         for (int i = 0; i < 3; ++i) {
-            if (seen[i] || !sameName(key, kKeys[i]))
+            if (seen[i] || !text::equalsIgnoringAsciiCase(key, kKeys[i]))
                 continue;
             seen[i] = true;
             if (safeValue(value))

@@ -6,6 +6,7 @@
 #include "base64.h"
 #include "net.h"
 #include "reply.h"
+#include "text/ascii.h"
 
 using namespace smtp;
 
@@ -80,18 +81,18 @@ Offer offeredMechanisms(const Reply& ehlo)
     Offer offer;
     bool authLine = false;
     for (const ReplyLine& line : ehlo.lines) {
-        if (!equalsIgnoringCase(line.firstWord, "AUTH"))
+        if (!text::equalsIgnoringAsciiCase(line.firstWord, "AUTH"))
             continue;
         authLine = true;
         for (const std::string& word : words(line.rest)) {
-            offer.login = offer.login || equalsIgnoringCase(word, "LOGIN");
-            offer.plain = offer.plain || equalsIgnoringCase(word, "PLAIN");
+            offer.login = offer.login || text::equalsIgnoringAsciiCase(word, "LOGIN");
+            offer.plain = offer.plain || text::equalsIgnoringAsciiCase(word, "PLAIN");
         }
         break;
     }
     if (!authLine)
         for (const ReplyLine& line : ehlo.lines)
-            if (equalsIgnoringCase(line.firstWord, "AUTH=LOGIN"))
+            if (text::equalsIgnoringAsciiCase(line.firstWord, "AUTH=LOGIN"))
                 offer.login = true;
     return offer;
 }

@@ -27,8 +27,6 @@ ReplyLine split(std::string_view line)
     return out;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool ReplyReader::take(Reply& reply)
@@ -68,14 +66,5 @@ std::vector<std::string> words(std::string_view text)
     return out;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
 
 }  // namespace smtp

@@ -32,7 +32,5 @@ private:
 
 // The blank-separated words of a text, empty ones skipped.
 std::vector<std::string> words(std::string_view text);
-// ASCII letters only, as everywhere in these programs.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace smtp
