@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#if defined(_WIN32) && defined(__i386__)
+#include <float.h>
+#endif
 
 namespace {
 
@@ -57,6 +60,13 @@ double outOfRange(std::string_view number)
 
 double parseDecimal(std::string_view text)
 {
+#if defined(_WIN32) && defined(__i386__)
+    // The library's conversion is built for the x87 unit, whose default 64-bit
+    // precision rounds some products twice (5907348073992675e5 came out one unit
+    // too large); with 53 bits it gives the nearest double, as the other builds do.
+    static const bool x87Precision = (_controlfp(_PC_53, _MCW_PC), true);
+    (void)x87Precision;
+#endif
     size_t i = 0, n = text.size();
     while (i < n && isCSpace(text[i]))
         ++i;

@@ -281,6 +281,8 @@ if [ "$kind" = wine ] && [ -n "$reference" ]; then
             if (i % 50 == 0) printf "  pivot  %.7f %.2f -0 tail\r\n", x, x * 1000
         }
     }' >"$dir/gen.gmc"
+    # Long mantissas with an exponent, where a conversion that rounds twice is one unit off.
+    printf 'v 5907348073992675e5 4985480896437642e20 7478532850975236e9\r\n' >>"$dir/gen.gmc"
     cp "$dir/gen.gmc" "$dir/gen.bnc"
     for args in "weapon 6 gen.gmc gen.bnc" "man 3.4 gen.gmc gen.bnc" "man -0.1 gen.gmc gen.bnc" "weapon 1e30 gen.gmc"; do
         # shellcheck disable=SC2086

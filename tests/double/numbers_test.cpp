@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <random>
 #include <string>
 
@@ -32,10 +33,14 @@ TEST(ParseDecimal, CSubsetOfStrtod)
         {"-1e400", -HUGE_VAL}, {"1e-400", 0},              {"0.000001e-400", 0}, {"123456789e-330", 1.23456789e-322},
         {"1e99999999999999999999", HUGE_VAL},               {"1e-99999999999999999999", 0},
         {"0000000000000000000000000000001e308", 1e308},     {"0.0000000000000000000001e330", 1e308},
+        // 16 digits times a power of ten: one rounding, not two, also on a 32-bit build.
+        {"5907348073992675e5", 5907348073992675e5},         {"590734807399267.5e6", 5907348073992675e5},
+        {"4985480896437642e20", 4985480896437642e20},       {"7478532850975236e9", 7478532850975236e9},
     };
     for (const auto& c : cases) {
         double actual = parseDecimal(c.text);
-        EXPECT_EQ(actual, c.expected) << "text \"" << c.text << "\"";
+        EXPECT_EQ(actual, c.expected) << "text \"" << c.text << "\": expected " << std::setprecision(17) << c.expected
+                                      << ", actual " << actual;
     }
     EXPECT_TRUE(std::signbit(parseDecimal("-0"))) << "\"-0\" keeps its sign";
     EXPECT_TRUE(std::signbit(parseDecimal("-1e-400"))) << "an underflow keeps its sign";

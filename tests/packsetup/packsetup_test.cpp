@@ -298,6 +298,52 @@ void windowAndButtons()
     run.escape(w, "Esc on the window");
 }
 
+// Enter and F1, on the focused button and on the window itself: the focus
+// stays, no button is clicked (no installer written) and no window opens.
+void enterAndF1()
+{
+    Run run(L"keys");
+    if (!run.window)
+        return;
+    HWND w = run.window;
+    onTop(w);
+    SetForegroundWindow(w);
+    HWND focus = nullptr;
+    ui::waitUntil(3000, [&] {
+        focus = ui::focusOf(w);
+        return focus != w && IsChild(w, focus);
+    });
+    if (!check::that(focus && IsChild(w, focus), "a button has the focus at start",
+                     focus ? s(ui::className(focus)) + " \"" + s(ui::text(focus)) + "\"" : "(none)"))
+        return;
+    const std::string focusName = s(ui::text(focus));
+    const std::vector<HWND> windowsBefore = ui::topWindows(run.process.id());
+    const wchar_t* const installers[] = {L"krvn1.exe", L"krvn2.exe", L"krvn3.exe", L"tovi.exe", L"npc.exe"};
+    struct {
+        const char* what;
+        HWND target;
+        UINT vk;
+    } const keys[] = {
+        {"Enter on the focused button", focus, VK_RETURN},
+        {"F1 on the focused button", focus, VK_F1},
+        {"Enter on the window", w, VK_RETURN},
+        {"F1 on the window", w, VK_F1},
+    };
+    for (const auto& k : keys) {
+        ui::pressKey(k.target, k.vk);
+        Sleep(700);
+        HWND now = ui::focusOf(w);
+        check::eq(focusName, now ? s(ui::text(now)) : std::string("(none)"), std::string(k.what) + ": focus stays");
+        for (const wchar_t* name : installers)
+            check::eq(false, ui::fileExists(ui::joinPath(run.folder, name)),
+                      std::string(k.what) + ": " + s(name) + " written");
+        check::eq(windowsBefore.size(), ui::topWindows(run.process.id()).size(),
+                  std::string(k.what) + ": top-level windows of packsetup");
+        check::that(run.process.running(), std::string(k.what) + ": still running");
+    }
+    run.escape(w, "after Enter and F1, Esc");
+}
+
 #pragma pack(push, 2)
 struct GroupEntry {
     BYTE width, height, colours, reserved;
@@ -697,6 +743,7 @@ int wmain(int argc, wchar_t** argv)
     check::group("skinned buttons, screenshot and tiled background", looks);
     check::group("moving by the background, not by a button", moving);
     check::group("the caption bar and its buttons", captionButtons);
+    check::group("Enter and F1 do nothing at window level", enterAndF1);
     check::group("a damaged skin file in use", damagedSkinInUse);
     return check::summary();
 }
