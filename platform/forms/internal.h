@@ -23,6 +23,7 @@ struct ControlState {
     Colour textColour = kDefault;
     Colour backColour = kDefault;
     HBRUSH backBrush = nullptr;  // for backColour, owned
+    LRESULT raisedPick = CB_ERR;  // drop-down list: the row of the last item-selected event
 };
 
 struct WindowState {
@@ -68,6 +69,9 @@ bool preTranslate(const MSG& msg);
 bool pumpOne();
 
 void clickControl(ControlState& c);
+// The start window could not be made: the run time's own message, then the
+// exit routine, and the process ends with -1.
+[[noreturn]] void startWindowFailed(const WindowDesc& desc);
 void restoreOthers(WindowState& w);
 
 }  // namespace detail

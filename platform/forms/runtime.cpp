@@ -202,6 +202,19 @@ bool pumpOne()
     return true;
 }
 
+[[noreturn]] void startWindowFailed(const WindowDesc& desc)
+{
+    std::string body = std::string("无法创建窗口 ") + (desc.title ? desc.title : "") + "\r\n程序将结束";
+    MessageBoxW(nullptr, text::wideFromGbk(body).c_str(), text::wideFromGbk("错误").c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    if (exitRoutine) {
+        Handler r = exitRoutine;
+        exitRoutine = nullptr;
+        r();
+    }
+    ExitProcess(UINT(-1));
+}
+
 }  // namespace detail
 
 using namespace detail;

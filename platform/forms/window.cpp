@@ -13,6 +13,16 @@ const wchar_t kWindowClass[] = L"FormsWindow";
 
 namespace {
 
+// Posted when a list has closed: the check runs after the closing has run its
+// course, selection notice included.
+const UINT kCheckPick = WM_APP + 2;
+
+void raisePick(ControlState& c)
+{
+    c.raisedPick = SendMessageW(c.hwnd, CB_GETCURSEL, 0, 0);
+    c.desc->onSelect();
+}
+
 void dispatchCommand(HWND from, WORD code)
 {
     ControlState* c = controlOf(from);
@@ -21,7 +31,9 @@ void dispatchCommand(HWND from, WORD code)
     if (c->desc->kind == Kind::Button && code == BN_CLICKED)
         clickControl(*c);
     else if (c->desc->kind == Kind::DropDown && code == CBN_SELCHANGE && c->desc->onSelect)
-        c->desc->onSelect();
+        raisePick(*c);
+    else if (c->desc->kind == Kind::DropDown && code == CBN_CLOSEUP && c->desc->onSelect)
+        PostMessageW(c->window->hwnd, kCheckPick, 0, (LPARAM)from);
 }
 
 HWND firstTabStop(WindowState& w)
@@ -104,6 +116,14 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
                 SetFocus(f);
         }
         return 0;
+    case kCheckPick: {
+        // A list closed on the row the pointer rested on keeps that row
+        // without a selection notice; its item-selected event is raised here.
+        ControlState* c = controlOf((HWND)lp);
+        if (c && c->desc->onSelect && SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0) != c->raisedPick)
+            raisePick(*c);
+        return 0;
+    }
     case WM_HELP:
         return TRUE;
     case WM_CLOSE:
@@ -177,6 +197,7 @@ bool loadWindow(const WindowDesc& desc, bool modal)
 {
     if (stateOf(desc))
         return false;
+    bool startWindow = !modal && loadedWindows().empty();
     auto* w = new WindowState;
     w->desc = &desc;
     w->modal = modal;
@@ -205,11 +226,15 @@ bool loadWindow(const WindowDesc& desc, bool modal)
         all.erase(std::remove(all.begin(), all.end(), w), all.end());
         restoreOthers(*w);
         delete w;
+        if (startWindow)
+            startWindowFailed(desc);
         return false;
     }
-    SetWindowLongPtrW(hwnd, GWLP_ID, (LONG_PTR)desc.id);
     setIcons(hwnd, desc.iconResource);
-    createControls(*w);
+    if (!createControls(*w) && startWindow) {
+        DestroyWindow(hwnd);
+        startWindowFailed(desc);
+    }
     if (desc.onCreated)
         desc.onCreated();
     if (stateOfWindow(hwnd) == w) {

@@ -205,6 +205,87 @@ TEST_F(Window, TextCanBeAppendedFromAnotherThread)
     EXPECT_EQ(forms::text(kWindow, "二"), "a中");
 }
 
+// The item-selected event follows the list's text however the list closes:
+// Wine leaves a closed list on the row the pointer rested on without a
+// selection notice.
+int picks = 0;
+std::string pickedTexts;
+extern const WindowDesc kPickWindow;
+void onPick()
+{
+    ++picks;
+    pickedTexts += forms::text(kPickWindow, "选") + "|";
+}
+const ControlDesc kPickList[] = {[] {
+    ControlDesc c = withItems(make(Kind::DropDown, "选", 7, nullptr, 10, 10, 100, 20));
+    c.onSelect = onPick;
+    return c;
+}()};
+const WindowDesc kPickWindow = {5, "选取", 0, 0, 300, 200, kCentred, 0, kPickList, 1};
+
+TEST(DropDown, ItemSelectedFollowsTheTextHoweverTheListCloses)
+{
+    enum Close { Escape, ClickRow, ClickOutside, F4 };
+    struct Case {
+        const char* name;
+        int hoverRow;  // where the pointer rests in the open list
+        Close close;
+        int events;
+        const char* text;  // the list's text afterwards
+    } cases[] = {
+        {"Esc on a hovered row", 2, Escape, 1, "丙"},
+        {"F4 on a hovered row", 1, F4, 1, "乙"},
+        {"click on a row", 2, ClickRow, 1, "丙"},
+        {"click outside the list", 2, ClickOutside, -1, nullptr},  // the platform decides; event and text agree
+        {"Esc on the picked row", 0, Escape, 0, "甲"},
+    };
+    test::initialiseOnce();
+    ASSERT_TRUE(loadWindow(kPickWindow));
+    HWND list = test::controlOf(kPickWindow, "选");
+    SetForegroundWindow(test::windowOf(kPickWindow));
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    int row = (int)SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0);
+    auto post = [](HWND to, UINT msg, WPARAM wp, LPARAM lp) {
+        PostMessageW(to, msg, wp, lp);
+        test::pumpFor(80);
+    };
+    for (const Case& c : cases) {
+        SetFocus(list);
+        post(list, WM_KEYDOWN, VK_HOME, 1);  // 甲 picked the usual way
+        picks = 0;
+        pickedTexts.clear();
+        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+        test::pumpFor(80);
+        LPARAM at = MAKELPARAM(5, row * c.hoverRow + row / 2);
+        post(info.hwndList, WM_MOUSEMOVE, 0, at);
+        switch (c.close) {
+        case Escape: post(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1); break;
+        case F4: post(GetFocus(), WM_KEYDOWN, VK_F4, 1); break;
+        case ClickRow:
+            post(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            post(info.hwndList, WM_LBUTTONUP, 0, at);
+            break;
+        case ClickOutside:
+            post(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 500));
+            post(info.hwndList, WM_LBUTTONUP, 0, MAKELPARAM(5, 500));
+            break;
+        }
+        test::pumpFor(100);
+        std::string shown = forms::text(kPickWindow, "选");
+        EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << c.name << ": the list stayed open";
+        if (c.events >= 0) {
+            EXPECT_EQ(picks, c.events) << c.name << ": events raised, texts seen " << pickedTexts;
+            EXPECT_EQ(shown, c.text) << c.name;
+        } else {
+            std::string expected = shown == "甲" ? "" : shown + "|";
+            EXPECT_EQ(pickedTexts, expected) << c.name << ": the list shows " << shown;
+        }
+    }
+    EXPECT_TRUE(test::unload(kPickWindow));
+}
+
 // --- Modal showing and closing ---------------------------------------------
 
 const ControlDesc kNoControls[] = {make(Kind::Label, "字", 1, nullptr, 0, 0, 10, 10)};
