@@ -48,32 +48,32 @@ int wmain(int argc, wchar_t** argv)
         return fail("cannot write the sample game folder " + ui::utf8(game));
 
     ui::Process tool = ui::Process::start(exe, L"", game);
-    HWND report = tool ? ui::waitWindow(tool.id(), demo::kReportTitle, 20000) : nullptr;
+    HWND report = tool ? ui::waitWindow(tool.id(), st::kReportTitle, 20000) : nullptr;
     if (!report)
         return fail(ui::lastFailure());
     say("ReportWindow is up; closing it with Esc\n");
     ui::pressKey(ui::focusOf(report), VK_ESCAPE);
-    HWND scale = ui::waitWindow(tool.id(), demo::kScaleTitle, 10000);
+    HWND scale = ui::waitWindow(tool.id(), st::kScaleTitle, 10000);
     if (!scale)
         return fail(ui::lastFailure());
 
-    ui::pick(ui::control(scale, demo::kWeaponList), 2);  // 匕首
-    ui::pick(ui::control(scale, demo::kKindList), 3);    // 速度 (青色练化石)
+    ui::pick(ui::control(scale, st::kWeaponList), 2);  // 匕首
+    ui::pick(ui::control(scale, st::kKindList), 3);    // 速度 (青色练化石)
     Sleep(500);
     ui::saveScreenshot(ui::joinPath(shots, L"scaletool-stage1.bmp"));
     say("picked 匕首 and 速度 (青色练化石); pressing 确定\n");
-    ui::click(ui::control(scale, demo::kConfirm));
+    ui::click(ui::control(scale, st::kConfirm));
     if (!answerBox(tool.id(), IDOK))
         return fail(ui::lastFailure());
 
-    HWND factor = ui::control(scale, demo::kFactor);
+    HWND factor = ui::control(scale, st::kFactor);
     if (!ui::waitUntil(5000, [&] { return ui::enabled(factor); }))
         return fail("the factor field did not become usable");
     ui::type(factor, L"2");
     Sleep(500);  // let the uncovered controls repaint
     ui::saveScreenshot(ui::joinPath(shots, L"scaletool-stage2.bmp"));
     say("typed factor 2; pressing 开始倍化\n");
-    ui::click(ui::control(scale, demo::kStart));
+    ui::click(ui::control(scale, st::kStart));
     if (!answerBox(tool.id(), IDOK) || !answerBox(tool.id(), IDOK))
         return fail(ui::lastFailure());
 
