@@ -20,6 +20,6 @@ for f in 宋体 新宋体 仿宋_GB2312 仿宋 SimSun NSimSun FangSong; do
 done
 # Wine's own interface fonts (Tahoma, the caption-button symbols), which it
 # does not find where Debian puts them.
-for f in tahoma.ttf tahomabd.ttf marlett.ttf; do
+for f in tahoma.ttf marlett.ttf; do
     cp "/usr/share/wine/fonts/$f" "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 done
