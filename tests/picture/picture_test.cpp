@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "../common/file_bytes.h"
 
 namespace {
 
-std::vector<unsigned char> readAll(const char* path)
-{
-    std::vector<unsigned char> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        unsigned char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.insert(bytes.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 const std::vector<unsigned char>& backgroundPicture()
 {
-    static const std::vector<unsigned char> bytes = readAll(BACKGROUND_PICTURE);
+    static const std::vector<unsigned char> bytes = testfiles::readBytes(BACKGROUND_PICTURE);
     return bytes;
 }
 

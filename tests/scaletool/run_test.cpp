@@ -231,6 +231,17 @@ protected:
         }
         return ui::waitMessageBox(tool.id(), 20000);
     }
+    // Answers "倍化完成" and the closing message, expects the program's end and
+    // forgets it, so that the next run of a loop can start afresh.
+    void finishSuccessfulRun(const ui::MsgBox& done)
+    {
+        ASSERT_TRUE(ui::answer(done, IDOK));
+        ui::MsgBox box = ui::waitMessageBox(tool.id(), 5000);
+        ASSERT_NE(box.window, nullptr) << ui::lastFailure();
+        ASSERT_TRUE(ui::answer(box, IDOK));
+        ASSERT_NO_FATAL_FAILURE(expectEnds());
+        tool = ui::Process();
+    }
 };
 
 TEST_F(RunTest, FactorTwoScalesTheLastPickedModel)
@@ -295,12 +306,7 @@ TEST_F(RunTest, EachPickScalesItsOwnModel)
         EXPECT_EQ(fileBytes(model(L"w1_3.GMC")), fixture::weaponModel(300, 1)) << "w1_3.GMC changed";
         std::wstring upper = std::wstring(c.file).substr(0, 4) + L".GMC";
         EXPECT_EQ(presentInDriveC(upper), "") << "temporary files left in C:\\";
-        ASSERT_TRUE(ui::answer(box, IDOK));
-        box = ui::waitMessageBox(tool.id(), 5000);
-        ASSERT_NE(box.window, nullptr) << ui::lastFailure();
-        ASSERT_TRUE(ui::answer(box, IDOK));
-        ASSERT_NO_FATAL_FAILURE(expectEnds());
-        tool = ui::Process();
+        ASSERT_NO_FATAL_FAILURE(finishSuccessfulRun(box));
     }
 }
 
@@ -314,12 +320,7 @@ TEST_F(RunTest, SmallestAndLargestDigitAreAccepted)
         EXPECT_EQ(ui::utf8(box.text), "倍化完成") << ui::describe(box);
         std::wstring ref = std::wstring(L"f") + factor + L"_w1_3.GMC";
         EXPECT_TRUE(sameBytes(reference(ref), fileBytes(model(L"w1_3.GMC")))) << "the scaled model";
-        ASSERT_TRUE(ui::answer(box, IDOK));
-        box = ui::waitMessageBox(tool.id(), 5000);
-        ASSERT_NE(box.window, nullptr) << ui::lastFailure();
-        ASSERT_TRUE(ui::answer(box, IDOK));
-        ASSERT_NO_FATAL_FAILURE(expectEnds());
-        tool = ui::Process();
+        ASSERT_NO_FATAL_FAILURE(finishSuccessfulRun(box));
     }
 }
 

@@ -4,27 +4,15 @@
 #include <cstdio>
 
 #include "skin_file.h"
+#include "../common/file_bytes.h"
 
 using namespace skin_test;
 
 namespace {
 
-Bytes readAll(const char* path)
-{
-    Bytes bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        unsigned char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.insert(bytes.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 const Bytes& skinAsset()
 {
-    static const Bytes bytes = readAll(SKIN_ASSET);
+    static const Bytes bytes = testfiles::readBytes(SKIN_ASSET);
     return bytes;
 }
 
