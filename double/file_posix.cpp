@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -45,6 +46,22 @@ public:
         return true;
     }
 
+    bool isFile(const PathText& name) override
+    {
+        struct stat mine, other;
+        return ::fstat(fd_, &mine) == 0 && ::stat(name.c_str(), &other) == 0 && mine.st_dev == other.st_dev &&
+               mine.st_ino == other.st_ino;
+    }
+
+    bool empty() override
+    {
+        struct stat mine;
+        if (::fstat(fd_, &mine) != 0)
+            return false;
+        // A device or a pipe has nothing to empty.
+        return !S_ISREG(mine.st_mode) || ::ftruncate(fd_, 0) == 0;
+    }
+
     bool close() override
     {
         if (fd_ < 0)
@@ -68,9 +85,9 @@ std::unique_ptr<ByteSource> openInput(const PathText& name)
     return std::make_unique<PosixInput>(fd);
 }
 
-std::unique_ptr<CopyOutput> createCopy(const PathText& name)
+std::unique_ptr<CopyOutput> openCopy(const PathText& name)
 {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
     return std::make_unique<PosixCopy>(fd);

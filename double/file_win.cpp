@@ -4,10 +4,11 @@
 
 namespace {
 
-// Relative names longer than MAX_PATH open only in their \\?\ form.
+// Names whose full path is longer than MAX_PATH open only in their long
+// form (\\?\ and the full path), however short the name itself.
 std::wstring longPathForm(const std::wstring& name)
 {
-    if (name.size() < 200)
+    if (name.compare(0, 4, L"\\\\?\\") == 0)
         return name;
     DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     if (size == 0)
@@ -17,8 +18,8 @@ std::wstring longPathForm(const std::wstring& name)
     if (n == 0 || n >= size)
         return name;
     full.resize(n);
-    if (full.size() < MAX_PATH - 12 || full.compare(0, 4, L"\\\\?\\") == 0)
-        return full;
+    if (full.size() < MAX_PATH - 12)
+        return name;
     if (full.compare(0, 2, L"\\\\") == 0)
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
@@ -60,6 +61,26 @@ public:
         return true;
     }
 
+    bool isFile(const PathText& name) override
+    {
+        HANDLE other = CreateFileW(longPathForm(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (other == INVALID_HANDLE_VALUE)
+            return false;
+        BY_HANDLE_FILE_INFORMATION a, b;
+        bool same = GetFileInformationByHandle(file_, &a) && GetFileInformationByHandle(other, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                    a.nFileIndexLow == b.nFileIndexLow;
+        CloseHandle(other);
+        return same;
+    }
+
+    bool empty() override
+    {
+        // A device has nothing to empty.
+        return GetFileType(file_) != FILE_TYPE_DISK || SetEndOfFile(file_) != 0;
+    }
+
     bool close() override
     {
         if (file_ == INVALID_HANDLE_VALUE)
@@ -84,9 +105,9 @@ std::unique_ptr<ByteSource> openInput(const PathText& name)
     return std::make_unique<WinInput>(file);
 }
 
-std::unique_ptr<CopyOutput> createCopy(const PathText& name)
+std::unique_ptr<CopyOutput> openCopy(const PathText& name)
 {
-    HANDLE file = CreateFileW(longPathForm(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(longPathForm(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;

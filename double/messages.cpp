@@ -12,5 +12,6 @@ const std::string_view cannotOpen = "错误:无法打开文件 ";
 const std::string_view cannotRead = "错误:无法读取文件 ";
 const std::string_view cannotCreate = "错误:无法创建文件 ";
 const std::string_view cannotWrite = "错误:无法写入文件 ";
+const std::string_view copyIsInput = "错误:副本就是输入文件本身 ";
 
 }  // namespace msg

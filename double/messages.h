@@ -12,5 +12,6 @@ extern const std::string_view cannotOpen;
 extern const std::string_view cannotRead;
 extern const std::string_view cannotCreate;
 extern const std::string_view cannotWrite;
+extern const std::string_view copyIsInput;
 
 }  // namespace msg

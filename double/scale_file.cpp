@@ -17,9 +17,18 @@ bool scaleFile(const PathText& argument, ScaleMode mode, float factor)
 {
     const PathText copyName = copyNamePrefix + argument;
     std::unique_ptr<ByteSource> input = openInput(argument);
-    // Created even when the input is missing, so that an older copy of that name
+    // Opened even when the input is missing, so that an older copy of that name
     // is emptied and then removed rather than taken for this run's result.
-    std::unique_ptr<CopyOutput> copy = createCopy(copyName);
+    std::unique_ptr<CopyOutput> copy = openCopy(copyName);
+    // "a\..\x.gmc" gives the copy name "倍化a\..\x.gmc", which Windows shortens
+    // to x.gmc again; a link can do the same anywhere. Emptying it would destroy
+    // the input.
+    if (copy && copy->isFile(argument)) {
+        printNamed(Stream::Err, msg::copyIsInput, argument);
+        return false;
+    }
+    if (copy && !copy->empty())
+        copy.reset();
     if (!input) {
         if (copy) {
             copy.reset();

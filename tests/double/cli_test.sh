@@ -205,6 +205,18 @@ run weapon 2 "${long}m.gmc"
 expect_code 0
 expect_bytes "$dir/倍化${long}m.gmc" '    v  2.000   4.000  6.000\r\n'
 
+start "short name, long full path"
+# The argument is short, but with the folder in front the copy's path is longer than MAX_PATH.
+deep="$dir/$(printf 'd%.0s' $(seq 1 60))/$(printf 'e%.0s' $(seq 1 60))"
+mid=""
+for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do mid="${mid}folder$(printf %04d $i)/"; done
+mkdir -p "$deep/$mid" "$deep/倍化$mid"
+printf 'v 1 2 3\n' >"$deep/${mid}m.gmc"
+dir=$deep
+run weapon 2 "${mid}m.gmc"
+expect_code 0
+expect_bytes "$deep/倍化${mid}m.gmc" '    v  2.000   4.000  6.000\r\n'
+
 # --- Files that fail ---------------------------------------------------------
 start "missing input"
 printf 'old scaled copy\r\n' >"$dir/倍化gone.gmc"
@@ -224,6 +236,7 @@ expect_code 1
 expect_message "$work/out" "$hello"
 expect_message "$work/err" '错误:无法创建文件 倍化sub/m.gmc\r\n'
 expect_files sub
+expect_bytes "$dir/sub/m.gmc" 'v 1 2 3\n'
 mkdir "$dir/倍化sub"
 run weapon 2 sub/m.gmc
 expect_code 0
@@ -238,6 +251,38 @@ message '错误:' >"$work/expected"
 head -c "$(wc -c <"$work/expected")" "$work/err" | cmp -s - "$work/expected" || { fail "no error message"; show "$work/err"; }
 expect_files dir.gmc
 
+# --- A copy name that leads back to the input: the input is left alone --------
+model='v 1 2 3\r\nf 0 1 2\r\n'
+start "copy name through .."
+mkdir "$dir/a"
+# Windows shortens a\..\ by text, so no folder named like the copy is needed there.
+[ "$kind" = wine ] || mkdir "$dir/倍化a"
+printf '%b' "$model" >"$dir/x.gmc"
+printf '%b' "$model" >"$dir/ok.gmc"
+run weapon 2 a/../x.gmc ok.gmc
+expect_code 1
+expect_message "$work/out" "$hello"
+expect_message "$work/err" '错误:副本就是输入文件本身 a/../x.gmc\r\n'
+expect_bytes "$dir/x.gmc" "$model"
+expect_bytes "$dir/倍化ok.gmc" '    v  2.000   4.000  6.000\r\nf 0 1 2\r\n'
+
+start "copy name is a hard link to the input"
+printf '%b' "$model" >"$dir/m.gmc"
+ln "$dir/m.gmc" "$dir/倍化m.gmc"
+run weapon 2 m.gmc
+expect_code 1
+expect_message "$work/err" '错误:副本就是输入文件本身 m.gmc\r\n'
+expect_bytes "$dir/m.gmc" "$model"
+
+start "copy folder is a link to the input's folder"
+mkdir "$dir/sub"
+ln -s sub "$dir/倍化sub"
+printf '%b' "$model" >"$dir/sub/m.gmc"
+run weapon 2 sub/m.gmc
+expect_code 1
+expect_message "$work/err" '错误:副本就是输入文件本身 sub/m.gmc\r\n'
+expect_bytes "$dir/sub/m.gmc" "$model"
+
 if [ -w /dev/full ]; then
     start "write fails"
     printf 'v 1 2 3\n' >"$dir/full.gmc"
@@ -245,6 +290,7 @@ if [ -w /dev/full ]; then
     run weapon 2 full.gmc
     expect_code 1
     expect_message "$work/err" '错误:无法写入文件 倍化full.gmc\r\n'
+    expect_bytes "$dir/full.gmc" 'v 1 2 3\n'
     # Wine will not delete a link to a device, which Windows has no counterpart of.
     [ "$kind" = wine ] || expect_files full.gmc
 fi
