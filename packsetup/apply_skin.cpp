@@ -10,8 +10,8 @@
 
 void ApplySkin()
 {
-    std::string path = forms::runDirectory() + "\\" + "皮肤.skn";
+    forms::Path path = forms::runDirectory().join("皮肤.skn");
     res::Bytes skinFile = res::rcdata(kSkinAsset);
     forms::writeFile(path, skinFile.data, skinFile.size);
-    skin::load(path.c_str());
+    skin::load(path);
 }

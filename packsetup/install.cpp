@@ -22,14 +22,12 @@ const char* const kInstallerNames[] = {"krvn1.exe", "krvn2.exe", "krvn3.exe", "t
 
 PackInstaller builtIn(int index) { return {kInstallerNames[index], res::rcdata(501 + index)}; }
 
-std::string installerPath(const PackInstaller& pack) { return forms::runDirectory() + "\\" + pack.fileName; }
+forms::Path installerPath(const PackInstaller& pack) { return forms::runDirectory().join(pack.fileName); }
 
 void InstallPack(const PackInstaller& pack)
 {
     forms::writeFile(installerPath(pack), pack.bytes.data, pack.bytes.size);
-    // Quoted, so that a game folder with blanks in its path starts this
-    // installer and not a program named by the path's first word.
-    forms::runProgram("\"" + installerPath(pack) + "\"", true);
+    forms::runProgram(installerPath(pack), true);
 }
 
 }  // namespace
@@ -43,11 +41,11 @@ void installNpc() { InstallPack(builtIn(4)); }
 void StartGame()
 {
     for (const char* name : kInstallerNames)
-        forms::deleteFile(name);
+        forms::deleteFile(forms::Path::fromName(name));
     forms::minimiseWindow(PackWindow);
-    forms::runProgram("Meteor.exe", false);
+    forms::runProgram(forms::Path::fromName("Meteor.exe"), false);
 }
 
-void OpenContactNote() { forms::shellExecute("notepad.exe", "作者联系.txt"); }
+void OpenContactNote() { forms::shellExecute(forms::Path::fromName("notepad.exe"), "作者联系.txt"); }
 
-void OpenMoreWorksPage() { forms::openDocument("『Korvane』_Ardo  全新任务下载地址.HTML"); }
+void OpenMoreWorksPage() { forms::openDocument(forms::Path::fromName("『Korvane』_Ardo  全新任务下载地址.HTML")); }

@@ -9,8 +9,8 @@
 
 bool tryModelFileName(const std::string& ending)
 {
-    modelFileName = "w" + weaponCode + "_" + kindCode + ending;
-    return forms::fileExists(forms::runDirectory() + "\\cmodel\\" + modelFileName);
+    modelFileName = modelFileNameOf(weaponCode, kindCode, ending);
+    return forms::fileExists(forms::runDirectory().join("cmodel\\" + modelFileName));
 }
 
 void onWeaponSelected()

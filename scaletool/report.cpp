@@ -20,8 +20,7 @@ const DWORD kLongestSettingsFile = 64 * 1024;
 // The settings file's bytes; empty when it is missing or unreadable.
 std::string readSettingsFile()
 {
-    std::wstring path = text::wideFromGbk(forms::runDirectory() + "\\scaletool.ini");
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(forms::runDirectory().join("scaletool.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::string();

@@ -20,9 +20,10 @@ int checkInstanceMutex(const std::string& name)
 void onScaleWindowCreated()
 {
     checkInstanceMutex("流星蝴蝶剑唯一标识");
-    if (!forms::fileExists(forms::runDirectory() + "\\cmodel\\w1_3.GMC")) {
-        std::string folder = forms::registryText(4, "SOFTWARE\\InterServ\\Meteor\\path", "注册项不存在 请自行查找");
-        forms::messageBox(("请将本程序放在流星蝴蝶剑目录中 流星蝴蝶剑目录为:\r\n" + folder).c_str());
+    if (!forms::fileExists(forms::runDirectory().join("cmodel\\w1_3.GMC"))) {
+        // The folder is shown as Windows holds it, also where GBK can't spell it.
+        std::wstring folder = forms::registryText(4, "SOFTWARE\\InterServ\\Meteor\\path", "注册项不存在 请自行查找");
+        forms::messageBox(text::wideFromGbk("请将本程序放在流星蝴蝶剑目录中 流星蝴蝶剑目录为:\r\n") + folder);
         forms::closeWindow(ScaleWindow);
         return;
     }

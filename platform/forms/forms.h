@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "path.h"
+
 namespace forms {
 
 using Handler = void (*)();
@@ -122,30 +124,42 @@ void setProgress(const WindowDesc& window, const char* control, int position);
 enum Answer { kOk = 0, kCancel = 1, kAbort = 2, kRetry = 3, kIgnore = 4, kYes = 5, kNo = 6 };
 // Task-modal, no owner window; caption nullptr gives "信息：".
 int messageBox(const char* text, unsigned styleFlags = 0, const char* caption = nullptr);
+// For a text that holds a path or another name as Windows gave it, which GBK
+// may not be able to spell.
+int messageBox(const std::wstring& text, unsigned styleFlags = 0, const char* caption = nullptr);
 
-// --- Files, processes and the system (paths are GBK) -----------------------
+// --- Files, processes and the system -----------------------------------------
 
-std::string runDirectory();  // the executable's folder, no trailing backslash
-bool fileExists(const std::string& path);
-bool writeFile(const std::string& path, const void* data, std::size_t size);
-bool copyFile(const std::string& from, const std::string& to);  // replaces the target
+using files::Path;
+
+Path runDirectory();  // the executable's folder, no trailing backslash
+bool fileExists(const Path& path);
+bool writeFile(const Path& path, const void* data, std::size_t size);
+// Replaces the target; the copy is never read-only, whatever from is.
+bool copyFile(const Path& from, const Path& to);
 // Puts a copy of from in place of to without ever leaving to half-written: the
-// copy goes to a temporary file beside to, which is then renamed over it. On
-// failure to is as it was and the temporary is gone. from is left alone.
-bool replaceFile(const std::string& from, const std::string& to);
-bool deleteFile(const std::string& path);
+// copy goes to a temporary file beside to, which is then renamed over it, and
+// gets to's attributes (read-only included). On failure to is as it was and
+// the temporary is gone. from is left alone.
+bool replaceFile(const Path& from, const Path& to);
+bool deleteFile(const Path& path);
+// Deletes the file, read-only or not; true when nothing of that name is left.
+bool removeFile(const Path& path);
 // Root 4 is HKEY_LOCAL_MACHINE; the path is split at its last backslash into
-// key and value name; REG_SZ and REG_EXPAND_SZ (expanded) give their text.
-std::string registryText(int root, const std::string& path, const std::string& fallback);
+// key and value name; REG_SZ and REG_EXPAND_SZ (expanded) give their text,
+// as Windows holds it.
+std::wstring registryText(int root, const std::string& path, const std::string& fallback);
 bool startThread(unsigned long (__attribute__((stdcall)) *routine)(void*));
 void sleep(unsigned milliseconds);
 // Waits that long while the windows keep painting; no input is taken.
 void pumpPaint(unsigned milliseconds);
 // Without leading and trailing ASCII blanks and GBK full-width blanks (A1 A1).
 std::string trim(const std::string& text);
-// Starts the program named by the command line; with wait, returns after it ended.
-bool runProgram(const std::string& commandLine, bool wait);
-bool shellExecute(const std::string& file, const std::string& parameters);
-bool openDocument(const std::string& file);
+// Starts the program, its path quoted as the whole command line; with wait,
+// returns after it ended.
+bool runProgram(const Path& program, bool wait);
+// The shell runs file with the parameters (a GBK text).
+bool shellExecute(const Path& file, const std::string& parameters);
+bool openDocument(const Path& file);
 
 }  // namespace forms

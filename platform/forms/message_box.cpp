@@ -5,7 +5,11 @@ namespace forms {
 
 int messageBox(const char* body, unsigned styleFlags, const char* caption)
 {
-    std::wstring t = text::wideFromGbk(body ? body : "");
+    return messageBox(text::wideFromGbk(body ? body : ""), styleFlags, caption);
+}
+
+int messageBox(const std::wstring& t, unsigned styleFlags, const char* caption)
+{
     std::wstring c = text::wideFromGbk(caption ? caption : "信息：");
     HWND active = GetActiveWindow();
     int id = MessageBoxW(nullptr, t.c_str(), c.c_str(), styleFlags | MB_TASKMODAL);

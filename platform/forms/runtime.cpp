@@ -15,7 +15,7 @@ namespace {
 
 const UINT kCallMessage = WM_APP + 1;
 Handler exitRoutine = nullptr;
-std::string programFolder;
+Path programFolder;
 DWORD mainThread = 0;
 HWND helper = nullptr;
 
@@ -239,7 +239,7 @@ void initialise()
     std::size_t slash = folder.find_last_of(L"\\/");
     folder = slash == std::wstring::npos ? L"." : folder.substr(0, slash);
     SetCurrentDirectoryW(folder.size() == 2 && folder[1] == L':' ? (folder + L"\\").c_str() : folder.c_str());
-    programFolder = text::gbkFromWide(folder);
+    programFolder = Path(folder);
 
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
@@ -256,7 +256,7 @@ void initialise()
 
 void registerExitRoutine(Handler routine) { exitRoutine = routine; }
 
-std::string runDirectory() { return programFolder; }
+Path runDirectory() { return programFolder; }
 
 void runMessageLoop()
 {

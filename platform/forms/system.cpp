@@ -1,5 +1,5 @@
-// Files, the registry, threads and processes; every path is GBK and reaches
-// Windows through the wide API.
+// Files, the registry, threads and processes; paths stay UTF-16 from the
+// caller to the wide API.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -25,19 +25,19 @@ HKEY rootKey(int root)
 
 }  // namespace
 
-bool fileExists(const std::string& path)
+bool fileExists(const Path& path)
 {
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(w(path).c_str(), &fd);
+    HANDLE h = FindFirstFileW(path.c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     FindClose(h);
     return true;
 }
 
-bool writeFile(const std::string& path, const void* data, std::size_t size)
+bool writeFile(const Path& path, const void* data, std::size_t size)
 {
-    HANDLE h = CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -45,40 +45,63 @@ bool writeFile(const std::string& path, const void* data, std::size_t size)
     return CloseHandle(h) && ok;
 }
 
-bool copyFile(const std::string& from, const std::string& to)
+bool copyFile(const Path& from, const Path& to)
 {
-    return CopyFileW(w(from).c_str(), w(to).c_str(), FALSE) != FALSE;
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+        return false;
+    DWORD attrs = GetFileAttributesW(to.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES &&
+           (!(attrs & FILE_ATTRIBUTE_READONLY) || SetFileAttributesW(to.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY));
 }
 
-bool replaceFile(const std::string& from, const std::string& to)
+bool replaceFile(const Path& from, const Path& to)
 {
-    std::wstring target = w(to);
+    const std::wstring& target = to.wide();
     std::size_t slash = target.find_last_of(L"\\/");
     std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash);
     wchar_t temp[MAX_PATH + 16];
     if (!GetTempFileNameW(folder.c_str(), L"rep", 0, temp))
         return false;
-    bool ok = CopyFileW(w(from).c_str(), temp, FALSE) &&
+    // A read-only target can't be replaced: it is made writable for the
+    // rename, and the new file gets the old attributes back.
+    DWORD attrs = GetFileAttributesW(target.c_str());
+    bool readOnly = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY);
+    bool ok = CopyFileW(from.c_str(), temp, FALSE) &&
+              (!readOnly || SetFileAttributesW(target.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY)) &&
               MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (attrs != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(target.c_str(), attrs);
     if (!ok)
         DeleteFileW(temp);
     return ok;
 }
 
-bool deleteFile(const std::string& path) { return DeleteFileW(w(path).c_str()) != FALSE; }
+bool deleteFile(const Path& path) { return DeleteFileW(path.c_str()) != FALSE; }
 
-std::string registryText(int root, const std::string& path, const std::string& fallback)
+bool removeFile(const Path& path)
+{
+    DWORD attrs = GetFileAttributesW(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    if (attrs & FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    if (attrs & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(path.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring registryText(int root, const std::string& path, const std::string& fallback)
 {
     HKEY base = rootKey(root);
     std::size_t slash = path.find_last_of('\\');
     if (!base || slash == std::string::npos)
-        return fallback;
+        return w(fallback);
     HKEY key;
     if (RegOpenKeyExW(base, w(path.substr(0, slash)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return fallback;
+        return w(fallback);
     std::wstring name = w(path.substr(slash + 1));
     DWORD type = 0, bytes = 0;
-    std::string out = fallback;
+    std::wstring out = w(fallback);
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
         (type == REG_SZ || type == REG_EXPAND_SZ)) {
         std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
@@ -95,7 +118,7 @@ std::string registryText(int root, const std::string& path, const std::string& f
                 expanded.resize(n ? n - 1 : 0);
                 value = expanded;
             }
-            out = text::gbkFromWide(value);
+            out = value;
         }
     }
     RegCloseKey(key);
@@ -113,9 +136,11 @@ bool startThread(unsigned long(__attribute__((stdcall)) * routine)(void*))
 
 void sleep(unsigned milliseconds) { Sleep(milliseconds); }
 
-bool runProgram(const std::string& commandLine, bool wait)
+bool runProgram(const Path& program, bool wait)
 {
-    std::wstring cmd = w(commandLine);
+    // Quoted, so that a folder with blanks in its path starts this program and
+    // not one named by the path's first word.
+    std::wstring cmd = L"\"" + program.wide() + L"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -132,15 +157,15 @@ bool runProgram(const std::string& commandLine, bool wait)
     return true;
 }
 
-bool shellExecute(const std::string& file, const std::string& parameters)
+bool shellExecute(const Path& file, const std::string& parameters)
 {
-    return (INT_PTR)ShellExecuteW(nullptr, nullptr, w(file).c_str(), parameters.empty() ? nullptr : w(parameters).c_str(),
+    return (INT_PTR)ShellExecuteW(nullptr, nullptr, file.c_str(), parameters.empty() ? nullptr : w(parameters).c_str(),
                                   nullptr, SW_SHOWNORMAL) > 32;
 }
 
-bool openDocument(const std::string& file)
+bool openDocument(const Path& file)
 {
-    return (INT_PTR)ShellExecuteW(nullptr, nullptr, w(file).c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
+    return (INT_PTR)ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
 }
 
 }  // namespace forms

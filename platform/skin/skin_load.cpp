@@ -6,7 +6,6 @@
 
 #include "internal.h"
 #include "skin.h"
-#include "text/gbk.h"
 
 namespace skin {
 namespace detail {
@@ -18,9 +17,9 @@ const DWORD kMaxFileSize = 1u << 20;
 const Skin* current = nullptr;
 HHOOK hook = nullptr;
 
-bool readFile(const char* path, std::vector<unsigned char>& bytes)
+bool readFile(const files::Path& path, std::vector<unsigned char>& bytes)
 {
-    HANDLE f = CreateFileW(text::wideFromGbk(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;
@@ -72,10 +71,10 @@ const Skin* currentSkin() { return current; }
 
 using namespace detail;
 
-bool load(const char* path, const char*)
+bool load(const files::Path& path, const char*)
 {
     std::vector<unsigned char> bytes;
-    if (!path || !readFile(path, bytes))
+    if (path.empty() || !readFile(path, bytes))
         return false;
     auto s = std::make_unique<Skin>();
     if (!parse(bytes.data(), bytes.size(), *s))

@@ -47,11 +47,11 @@ std::vector<std::string> lines(const std::string& text)
 // A game folder holding packsetup, a stand-in Meteor.exe that logs each start
 // to Meteor.log, the contact note and the download page; packsetup running in it.
 struct Game {
-    std::wstring folder = ui::freshFolder(L"pack install 游戏");
+    std::wstring folder;
     ui::Process packsetup;
     HWND window = nullptr;
 
-    Game()
+    explicit Game(const wchar_t* folderName = L"pack install 游戏") : folder(ui::freshFolder(folderName))
     {
         const std::wstring exe = ui::joinPath(folder, L"packsetup.exe");
         EXPECT_TRUE(ui::copyFileTo(ui::windowsPath(wide(PACKSETUP_EXE)), exe)) << ui::lastFailure();
@@ -334,6 +334,31 @@ TEST(PackInstall, MoreWorksOpensTheDownloadPageWithItsDefaultHandler)
             << "expected a command line ending in " << expectedEnd << "\nactual: " << got;
     }
     ui::removeTree(recorderFolder);
+}
+
+// Game folders whose path holds characters that GBK lacks: the skin file is
+// written, a pack installs and the game starts.
+TEST(PackInstall, GameFolderOutsideGbkWorks)
+{
+    const wchar_t* const folders[] = {
+        L"J\u00f6rg's Spiele\\game",
+        L"\uac8c\uc784",
+        L"\u6d41\u661f\u00df\u8774\u8776\u5251",
+    };
+    for (const wchar_t* name : folders) {
+        SCOPED_TRACE(ui::utf8(name));
+        Game g(name);
+        ASSERT_TRUE(g.window);
+        EXPECT_TRUE(ui::fileExists(g.path(L"皮肤.skn"))) << "no skin file in " << ui::utf8(g.folder);
+        const Pack& p = kPacks[4];
+        const std::string expected = expectedInstaller(p);
+        ASSERT_TRUE(g.clickAndReturn(p.button, 60000)) << "the click did not return within 60 s";
+        EXPECT_TRUE(contentOf(g.path(kInstallers[p.index])) == expected) << "installer not written";
+        expectMembersInstalled(g, expected);
+        ASSERT_TRUE(g.clickAndReturn(pack_ids::kStartGame, kTimeout));
+        EXPECT_TRUE(ui::waitUntil(kTimeout, [&] { return g.meteorStarts().size() == 1; }))
+            << "the game did not start; Meteor.log:\n" << contentOf(g.path(L"Meteor.log"));
+    }
 }
 
 }  // namespace

@@ -73,6 +73,15 @@ std::string writeTemp(const char* name, const Bytes& bytes)
     return path;
 }
 
+// The test's own paths are ANSI; the engine takes them as Windows paths.
+files::Path asPath(const std::string& ansi)
+{
+    std::wstring w(MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &w[0], int(w.size()));
+    w.resize(w.size() - 1);
+    return files::Path(w);
+}
+
 // The button as it draws itself, into a bitmap of ours.
 struct Capture {
     int width = 0, height = 0;
@@ -208,18 +217,18 @@ int main()
             {"garbage", writeTemp("garbage.skn", garbage)},
         };
         for (const auto& c : cases) {
-            check::eq(false, skin::load(c.path.c_str()), std::string(c.name) + ": load result");
+            check::eq(false, skin::load(asPath(c.path)), std::string(c.name) + ": load result");
             Colour got = facePixel(before);
             check::that(alike(got, plainFace(), 8), std::string(c.name) + ": button face",
                         "expected about the plain " + check::str(plainFace()) + ", got " +
                             check::str(got));
         }
-        check::eq(false, skin::load(nullptr), "no path: load result");
+        check::eq(false, skin::load(files::Path()), "no path: load result");
     });
 
     std::string goodPath = writeTemp("good.skn", testSkin());
     check::group("a good skin draws the existing and later buttons in every state", [&] {
-        check::eq(true, skin::load(goodPath.c_str()), "load result");
+        check::eq(true, skin::load(asPath(goodPath)), "load result");
         HWND after = makeButton(window, L"Later", BS_PUSHBUTTON, 150, 10, 120, 40);
         HWND def = makeButton(window, L"Default", BS_DEFPUSHBUTTON, 150, 60, 120, 40);
         pump();
@@ -284,14 +293,14 @@ int main()
 
     check::group("a bad file after a good one keeps the good skin", [&] {
         std::string bad = writeTemp("bad.skn", {'S', 'K', 'N', 'F'});
-        check::eq(false, skin::load(bad.c_str()), "load result");
+        check::eq(false, skin::load(asPath(bad)), "load result");
         Colour got = facePixel(before);
         check::that(alike(got, kFace[0], 2), "face", check::str(got));
     });
 
     check::group("a skin with a caption draws the caption bars of later windows", [&] {
         std::string path = writeTemp("caption.skn", testSkin(true));
-        check::eq(true, skin::load(path.c_str()), "load result");
+        check::eq(true, skin::load(asPath(path)), "load result");
         auto captionPixel = [](DWORD exStyle) {
             HWND w = CreateWindowExW(exStyle | WS_EX_TOPMOST, L"SkinTestWindow", L"",
                                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 400, 100, 300, 200, nullptr,
