@@ -6,6 +6,11 @@ const char* const kKindItems[5] = {"普通 (绿色练化石)", "攻击 (红色�
                                    "速度 (青色练化石)", "圣诞 (圣诞夜特有)"};
 const char* const kKindCodes[5] = {"0", "1", "2", "3", "4"};
 
+std::string modelFileNameOf(const std::string& weaponCode, const std::string& kindCode, const std::string& ending)
+{
+    return "w" + weaponCode + "_" + kindCode + ending;
+}
+
 const char* codeOf(const char* const* items, const char* const* codes, int count, const std::string& text)
 {
     const char* code = nullptr;

@@ -11,3 +11,5 @@ extern const char* const kKindCodes[5];
 // The code of the item whose text equals text byte for byte; nullptr when
 // no item does.
 const char* codeOf(const char* const* items, const char* const* codes, int count, const std::string& text);
+// The model's file name: "w", the weapon code, "_", the kind code, the ending.
+std::string modelFileNameOf(const std::string& weaponCode, const std::string& kindCode, const std::string& ending);

@@ -6,11 +6,7 @@
 #include "text/ascii.h"
 #include "text/gbk.h"
 
-namespace {
-
-
-// The first entry with that name (and, unless anyParent, that parent).
-DWORD findProcess(const std::string& name, bool anyParent, DWORD parent)
+DWORD findProcessByName(const std::string& name)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -20,8 +16,7 @@ DWORD findProcess(const std::string& name, bool anyParent, DWORD parent)
     entry.dwSize = sizeof entry;
     DWORD found = 0;
     for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
-        if ((anyParent || entry.th32ParentProcessID == parent) &&
-            text::asciiLowered(text::gbkFromWide(entry.szExeFile)) == wanted) {
+        if (text::asciiLowered(text::gbkFromWide(entry.szExeFile)) == wanted) {
             found = entry.th32ProcessID;
             break;
         }
@@ -29,12 +24,6 @@ DWORD findProcess(const std::string& name, bool anyParent, DWORD parent)
     CloseHandle(snapshot);
     return found;
 }
-
-}  // namespace
-
-DWORD findProcessByName(const std::string& name) { return findProcess(name, true, 0); }
-
-DWORD findChildProcess(DWORD parent, const std::string& name) { return findProcess(name, false, parent); }
 
 bool killProcess(DWORD processId)
 {

@@ -7,7 +7,5 @@
 // The first process whose executable name equals name, ASCII letters
 // compared without case; 0 when there is none.
 DWORD findProcessByName(const std::string& name);
-// Like findProcessByName, among the children of parent only.
-DWORD findChildProcess(DWORD parent, const std::string& name);
 // Ends the process with exit code 0; true when that succeeded.
 bool killProcess(DWORD processId);

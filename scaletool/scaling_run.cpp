@@ -10,6 +10,7 @@
 #include "res/resource.h"
 #include "resources.h"
 #include "shell.h"
+#include "shell_job.h"
 
 namespace {
 
@@ -17,37 +18,46 @@ const unsigned kLeastWait = 1050;
 const unsigned kLongestWait = 30000;
 const unsigned kPoll = 20;
 
-// Waits for the double that the interpreter starts for this run. True when it
-// ended with success and left its scaled copy; one still running at the bound
-// is ended and the run fails.
-bool waitForDouble(const std::string& scaledCopy)
+bool isDouble(HANDLE process)
 {
-    DWORD shell = shellProcessInfo ? shellProcessInfo->dwProcessId : 0;
+    wchar_t image[MAX_PATH * 2];
+    DWORD size = MAX_PATH * 2;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size))
+        return false;
+    std::wstring name(image, size);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return lstrcmpiW(name.c_str(), L"double.exe") == 0;
+}
+
+// Waits for the process that the interpreter starts for this run's line. True
+// when it is a double that ended with 0 and left its scaled copy; a double
+// still running at the bound is ended and the run fails, and so does a run
+// whose double can never come because the interpreter is gone.
+bool waitForDouble(const forms::Path& scaledCopy)
+{
+    HANDLE shell = shellProcessInfo ? shellProcessInfo->hProcess : nullptr;
     DWORD start = GetTickCount();
     HANDLE child = nullptr;
-    bool done = false, ok = false;
+    bool started = false, done = false, ok = false;
     while (!done) {
         forms::pumpPaint(kPoll);
-        DWORD gone = GetTickCount() - start;
-        if (!child) {
-            // The copy is looked at first: if it is there and no double runs
-            // afterwards, the double that wrote it has ended.
-            bool copyThere = forms::fileExists(scaledCopy);
-            DWORD pid = shell ? findChildProcess(shell, "double.exe") : 0;
-            if (pid)
-                child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
-            else if (copyThere && gone >= kLeastWait)
-                done = ok = true;
+        if (!started) {
+            child = takeStartedProcess(&started);
+            if (started && (!child || !isDouble(child)))
+                done = true;  // not ours, or gone before it could be followed
+            else if (!started && (!shell || WaitForSingleObject(shell, 0) != WAIT_TIMEOUT))
+                done = true;
         }
-        if (child && WaitForSingleObject(child, 0) == WAIT_OBJECT_0) {
+        if (!done && child && WaitForSingleObject(child, 0) == WAIT_OBJECT_0) {
             DWORD code = 1;
-            GetExitCodeProcess(child, &code);
-            ok = code == 0 && forms::fileExists(scaledCopy);
+            ok = GetExitCodeProcess(child, &code) && code == 0 && forms::fileExists(scaledCopy);
             done = true;
         }
-        if (!done && gone >= kLongestWait) {
-            if (child)
+        if (!done && GetTickCount() - start >= kLongestWait) {
+            if (child) {
                 TerminateProcess(child, 0);
+                WaitForSingleObject(child, 5000);
+            }
             done = true;
         }
     }
@@ -89,21 +99,29 @@ void onStartClicked()
     forms::setEnabled(ScaleWindow, "编辑框2", false);
 
     const std::string& m = modelFileName;
-    const std::string model = forms::runDirectory() + "\\cmodel\\" + m;
-    const std::string input = "C:\\" + m;
-    const std::string scaled = "c:\\倍化" + m;
-    forms::deleteFile(scaled);  // a leftover of an earlier failed run must not pass for this run's result
-    forms::copyFile(model, input);
-    res::Bytes exe = res::rcdata(kDoubleExecutable);
-    forms::writeFile("C:\\double.exe", exe.data, exe.size);
+    const forms::Path model = forms::runDirectory().join("cmodel\\" + m);
+    const forms::Path input = forms::Path(L"C:\\").join(m);
+    const forms::Path exe(L"C:\\double.exe");
+    const forms::Path scaled = forms::Path(L"c:\\").join("倍化" + m);
+    // Files that an earlier run or anything else left in C:\ must not pass
+    // for this run's: double would scale a stale model, or a stale double
+    // would run. One that can't be removed fails the run.
+    bool ready = forms::removeFile(input) && forms::removeFile(scaled) && forms::removeFile(exe) &&
+                 forms::copyFile(model, input);
+    res::Bytes bytes = res::rcdata(kDoubleExecutable);
+    ready = ready && forms::writeFile(exe, bytes.data, bytes.size);
     forms::setProgress(ScaleWindow, "进度条1", 13);
 
-    sendShellLine("double weapon " + factor + " " + m);
-    bool scaledOk = waitForDouble(scaled);
+    bool scaledOk = false;
+    if (ready) {
+        watchForStartedProcess();
+        sendShellLine("double weapon " + factor + " " + m);
+        scaledOk = waitForDouble(scaled);
+    }
     forms::setProgress(ScaleWindow, "进度条1", 58);
 
     forms::deleteFile(input);
-    forms::deleteFile("C:\\double.exe");
+    forms::deleteFile(exe);
     forms::setProgress(ScaleWindow, "进度条1", 89);
 
     bool moved = scaledOk && forms::replaceFile(scaled, model);

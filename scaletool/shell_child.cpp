@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "handlers.h"
 #include "shell.h"
+#include "shell_job.h"
 
 namespace {
 
@@ -34,8 +35,13 @@ void startShellChild()
     shellStartupInfo->hStdOutput = shellOutWrite;
     shellStartupInfo->hStdError = shellOutWrite;
     wchar_t commandLine[] = L"cmd.exe";
-    CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, L"C:\\WINDOWS\\system32\\",
-                   shellStartupInfo, shellProcessInfo);
+    // Suspended until it is in the job, so that nothing it starts escapes it.
+    createShellJob();
+    if (CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                       L"C:\\WINDOWS\\system32\\", shellStartupInfo, shellProcessInfo)) {
+        addToShellJob(shellProcessInfo->hProcess);
+        ResumeThread(shellProcessInfo->hThread);
+    }
 
     if (shellOutRead)
         DuplicateHandle(GetCurrentProcess(), shellOutRead, GetCurrentProcess(), &drainHandle, 0, FALSE,

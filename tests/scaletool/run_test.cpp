@@ -324,6 +324,30 @@ TEST_F(RunTest, SmallestAndLargestDigitAreAccepted)
     }
 }
 
+// Game folders whose path holds characters that GBK lacks: the marker is found,
+// the whole run goes through and the model is replaced.
+TEST_F(RunTest, GameFolderOutsideGbkScalesTheModel)
+{
+    const wchar_t* const folders[] = {
+        L"J\u00f6rg's Spiele\\game",   // accented Latin and a blank
+        L"\uac8c\uc784",                // Hangul
+        L"\u6d41\u661f\u00df\u8774\u8776\u5251",  // a character GBK lacks among Chinese
+    };
+    for (const wchar_t* name : folders) {
+        SCOPED_TRACE(ui::utf8(name));
+        clearDriveC(L"w1_3.GMC");
+        folderName = name;
+        ASSERT_NO_FATAL_FAILURE(toSecondStage(kBishou, kSudu));
+        ui::MsgBox box = startRun(L"2");
+        ASSERT_NE(box.window, nullptr) << ui::lastFailure();
+        EXPECT_EQ(ui::utf8(box.text), "倍化完成") << ui::describe(box);
+        EXPECT_TRUE(sameBytes(reference(L"w1_3.GMC"), fileBytes(model(L"w1_3.GMC")))) << "the scaled model";
+        EXPECT_EQ(presentInDriveC(L"w1_3.GMC"), "") << "temporary files left in C:\\";
+        ASSERT_NO_FATAL_FAILURE(finishSuccessfulRun(box));
+        ui::removeTree(folder);
+    }
+}
+
 TEST_F(RunTest, EmbeddedDoubleIsTheBuiltOne)
 {
     std::wstring exe = envPath(L"SCALETOOL_EXE");
@@ -403,6 +427,99 @@ TEST_F(RunTest, SlowDoubleStillLeavesCompleteModel)
     }
     if (HWND r = ui::findWindow(tool.id(), kReportTitle)) ui::close(r);
     ASSERT_NO_FATAL_FAILURE(expectEnds(15000));
+}
+
+// What earlier runs, or anything else, left in C:\ never reaches the model.
+class LeftoverTest : public RunTest {
+protected:
+    void TearDown() override
+    {
+        for (HANDLE h : held) CloseHandle(h);
+        SetEnvironmentVariableW(L"STAND_IN_DOUBLE", nullptr);
+        if (!folder.empty()) SetFileAttributesW(model(L"w1_3.GMC").c_str(), FILE_ATTRIBUTE_NORMAL);
+        RunTest::TearDown();
+    }
+    // Another process holds the file open for reading, sharing nothing but reading.
+    void holdOpen(const std::wstring& path)
+    {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << "cannot hold " << ui::utf8(path) << " open";
+        held.push_back(h);
+    }
+    // The run ends with the failure question and leaves the model as it was.
+    void expectFailedRunLeavesModel(const ui::MsgBox& box)
+    {
+        ASSERT_NE(box.window, nullptr) << ui::lastFailure();
+        EXPECT_EQ(ui::utf8(box.text), "倍化失败 是否愿意发送错误原因给作者 方便修复") << ui::describe(box);
+        EXPECT_TRUE(sameBytes(fixture::weaponModel(300, 1), fileBytes(model(L"w1_3.GMC")))) << "the model changed";
+        ASSERT_TRUE(ui::answer(box, IDNO)) << ui::lastFailure();
+        ASSERT_NO_FATAL_FAILURE(expectEnds());
+    }
+    std::vector<HANDLE> held;
+};
+
+TEST_F(LeftoverTest, StaleModelCopyThatCannotBeReplacedFailsTheRun)
+{
+    clearDriveC(L"w1_3.GMC");
+    ASSERT_TRUE(ui::writeFile(L"C:\\w1_3.GMC", fixture::weaponModel(300, 9)));
+    ASSERT_NO_FATAL_FAILURE(holdOpen(L"C:\\w1_3.GMC"));
+    ASSERT_NO_FATAL_FAILURE(toSecondStage(kBishou, kSudu));
+    ASSERT_NO_FATAL_FAILURE(expectFailedRunLeavesModel(startRun(L"2")));
+}
+
+TEST_F(LeftoverTest, StaleDoubleThatCannotBeReplacedFailsTheRun)
+{
+    clearDriveC(L"w1_3.GMC");
+    // A double of another build, writing what no real double writes.
+    ASSERT_TRUE(ui::copyFileTo(envPath(L"STAND_IN_DOUBLE_EXE"), L"C:\\double.exe")) << ui::lastFailure();
+    ASSERT_NO_FATAL_FAILURE(holdOpen(L"C:\\double.exe"));
+    ASSERT_NO_FATAL_FAILURE(toSecondStage(kBishou, kSudu));
+    DWORD started = GetTickCount();
+    ui::MsgBox box = startRun(L"2");
+    EXPECT_LT(GetTickCount() - started, 10000u) << "a run whose double can't be written should fail at once";
+    ASSERT_NO_FATAL_FAILURE(expectFailedRunLeavesModel(box));
+}
+
+TEST_F(LeftoverTest, ReadOnlyModelIsScaledTwiceAndStaysReadOnly)
+{
+    clearDriveC(L"w1_3.GMC");
+    fixture::GameFolderOptions options;
+    options.models = {L"w1_3.GMC"};
+    // Factor 2, then 1: the second run gives the first run's model again,
+    // while one that scaled the original left in C:\ would not.
+    for (const wchar_t* factor : {L"2", L"1"}) {
+        SCOPED_TRACE("factor " + ui::utf8(factor));
+        ASSERT_NO_FATAL_FAILURE(toSecondStage(kBishou, kSudu, options));
+        reuseFolder = true;
+        ASSERT_TRUE(SetFileAttributesW(model(L"w1_3.GMC").c_str(), FILE_ATTRIBUTE_READONLY));
+        ui::MsgBox box = startRun(factor);
+        ASSERT_NE(box.window, nullptr) << ui::lastFailure();
+        EXPECT_EQ(ui::utf8(box.text), "倍化完成") << ui::describe(box);
+        EXPECT_TRUE(sameBytes(reference(L"w1_3.GMC"), fileBytes(model(L"w1_3.GMC")))) << "the scaled model";
+        DWORD attrs = GetFileAttributesW(model(L"w1_3.GMC").c_str());
+        EXPECT_TRUE(attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
+            << "the model is no longer read-only: " << attrs;
+        EXPECT_EQ(presentInDriveC(L"w1_3.GMC"), "") << "temporary files left in C:\\";
+        ASSERT_NO_FATAL_FAILURE(finishSuccessfulRun(box));
+    }
+}
+
+TEST_F(LeftoverTest, DoubleThatNeverEndsIsEndedAtTheBound)
+{
+    clearDriveC(L"w1_3.GMC");
+    SetEnvironmentVariableW(L"STAND_IN_DOUBLE", L"hang");
+    exeVariable = L"SCALETOOL_STAND_IN_EXE";
+    ASSERT_NO_FATAL_FAILURE(toSecondStage(kBishou, kSudu));
+    ui::type(ctl(kFactor), L"2");
+    DWORD started = GetTickCount();
+    ui::click(ctl(kStart));
+    ui::MsgBox box = ui::waitMessageBox(tool.id(), 60000);
+    DWORD took = GetTickCount() - started;
+    EXPECT_GE(took, 29000u) << "the run gave up before its bound";
+    EXPECT_LT(took, 40000u) << "the run went on past its bound";
+    for (const ui::ProcessEntry& e : ui::processes())
+        EXPECT_NE(lstrcmpiW(e.exe.c_str(), L"double.exe"), 0) << "a double still runs: " << e.id;
+    ASSERT_NO_FATAL_FAILURE(expectFailedRunLeavesModel(box));
 }
 
 }  // namespace

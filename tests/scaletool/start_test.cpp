@@ -251,6 +251,8 @@ TEST_F(MarkerTest, MessageShowsRegistryFolderAndProgramEnds)
     } cases[] = {
         {"REG_SZ", true, REG_SZ, L"D:\\Games\\流星蝴蝶剑", L"D:\\Games\\流星蝴蝶剑"},
         {"REG_EXPAND_SZ", true, REG_EXPAND_SZ, L"%SystemRoot%\\流星", expanded},
+        // Shown as Windows holds it, also what GBK can't spell.
+        {"REG_SZ outside GBK", true, REG_SZ, L"D:\\Spiele\\J\u00f6rg \uac8c\uc784", L"D:\\Spiele\\J\u00f6rg \uac8c\uc784"},
         {"REG_DWORD", true, REG_DWORD, L"", kDefault},
         {"key without the value", true, 0, L"", kDefault},
         {"no key", false, 0, L"", kDefault},
@@ -301,6 +303,23 @@ TEST_F(StartTest, InterpreterReachesCDriveAndEndsWith3389WhenScaleWindowCloses)
     ASSERT_TRUE(shell.waitExit(5000, &code)) << ui::lastFailure();
     EXPECT_EQ(code, 3389u) << "exit code of the interpreter";
     ASSERT_NO_FATAL_FAILURE(expectEnds());
+}
+
+TEST_F(StartTest, EndedFromOutsideLeavesNoInterpreterBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    DWORD shellId = ui::waitChildProcess(tool.id(), L"cmd.exe", 10000);
+    ASSERT_NE(shellId, 0u) << ui::lastFailure();
+    ui::Process shell = ui::Process::attach(shellId);
+    ASSERT_NE(ui::waitWindow(tool.id(), kReportTitle, 10000), nullptr) << ui::lastFailure();
+    // As Task Manager ends it: the program alone, nothing it started.
+    HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, tool.id());
+    ASSERT_NE(p, nullptr);
+    TerminateProcess(p, 1);
+    CloseHandle(p);
+    DWORD code = 0;
+    ASSERT_TRUE(tool.waitExit(5000, &code)) << ui::lastFailure();
+    EXPECT_TRUE(shell.waitExit(5000, &code)) << "the interpreter outlived the program";
 }
 
 TEST_F(StartTest, SecondInstanceRunsLikeTheFirst)

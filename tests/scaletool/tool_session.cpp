@@ -56,11 +56,13 @@ void ToolTest::TearDown()
 
 void ToolTest::start(const fixture::GameFolderOptions& options)
 {
-    std::wstring exe = envPath(L"SCALETOOL_EXE");
-    ASSERT_FALSE(exe.empty()) << "SCALETOOL_EXE is not set: run through tests/scaletool/e2e.sh";
-    folder = ui::freshFolder(L"game");
-    ASSERT_TRUE(fixture::writeGameFolder(folder, options)) << "cannot write the game folder " << ui::utf8(folder);
-    ASSERT_TRUE(ui::copyFileTo(exe, folder + L"\\scaletool.exe")) << ui::lastFailure();
+    if (!reuseFolder || folder.empty()) {
+        std::wstring exe = envPath(exeVariable);
+        ASSERT_FALSE(exe.empty()) << ui::utf8(exeVariable) << " is not set: run through tests/scaletool/e2e.sh";
+        folder = ui::freshFolder(folderName);
+        ASSERT_TRUE(fixture::writeGameFolder(folder, options)) << "cannot write the game folder " << ui::utf8(folder);
+        ASSERT_TRUE(ui::copyFileTo(exe, folder + L"\\scaletool.exe")) << ui::lastFailure();
+    }
     tool = ui::Process::start(folder + L"\\scaletool.exe", L"", folder);
     ASSERT_TRUE(tool) << ui::lastFailure();
 }

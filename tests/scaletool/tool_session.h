@@ -31,7 +31,7 @@ class ToolTest : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Writes the game folder, copies scaletool.exe into it and starts it there.
+    // Writes the game folder (unless reuseFolder), copies scaletool.exe into it and starts it there.
     void start(const fixture::GameFolderOptions& options = {});
     void startSecond(ui::Process* second);
     // start(), then ReportWindow up, closed with Esc, ScaleWindow shown.
@@ -49,6 +49,9 @@ protected:
     std::string textOf(LONG id) { return ui::utf8(ui::text(ctl(id))); }
     std::wstring model(const std::wstring& name) { return folder + L"\\cmodel\\" + name; }
 
+    std::wstring folderName = L"game";  // below the test's temporary root; may hold a backslash
+    const wchar_t* exeVariable = L"SCALETOOL_EXE";  // the environment variable naming the program
+    bool reuseFolder = false;  // start() runs the program again in the folder of the last start
     std::wstring folder;
     ui::Process tool;
 };
