@@ -18,7 +18,10 @@ const unsigned kLeastWait = 1050;
 const unsigned kLongestWait = 30000;
 const unsigned kPoll = 20;
 
-bool isDouble(HANDLE process)
+// False only for a process known to be another program (a double.bat or
+// double.com left in C:\ comes first in the interpreter's search). A double
+// that has already ended may no longer tell its image.
+bool isOtherProgram(HANDLE process)
 {
     wchar_t image[MAX_PATH * 2];
     DWORD size = MAX_PATH * 2;
@@ -26,7 +29,7 @@ bool isDouble(HANDLE process)
         return false;
     std::wstring name(image, size);
     name = name.substr(name.find_last_of(L"\\/") + 1);
-    return lstrcmpiW(name.c_str(), L"double.exe") == 0;
+    return lstrcmpiW(name.c_str(), L"double.exe") != 0;
 }
 
 // Waits for the process that the interpreter starts for this run's line. True
@@ -43,7 +46,7 @@ bool waitForDouble(const forms::Path& scaledCopy)
         forms::pumpPaint(kPoll);
         if (!started) {
             child = takeStartedProcess(&started);
-            if (started && (!child || !isDouble(child)))
+            if (started && (!child || isOtherProgram(child)))
                 done = true;  // not ours, or gone before it could be followed
             else if (!started && (!shell || WaitForSingleObject(shell, 0) != WAIT_TIMEOUT))
                 done = true;
