@@ -12,7 +12,3 @@ void startShellChild();
 // Writes the line and CR LF to the interpreter's input.
 void sendShellLine(const std::string& line);
 DWORD WINAPI drainShellOutput(void*);
-// The part of a piece of output that can be shown now: the bytes before its
-// first zero byte, after what was held back from the piece before; a lead
-// byte at the end, whose second byte is still to come, is held back.
-std::string takeOutputPiece(std::string& heldBack, const char* bytes, std::size_t count);

@@ -1,9 +1,10 @@
 // The dialogue of the SMTP client (RFC 5321, AUTH as in RFC 4954).
 #include "smtp.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "base64.h"
+#include "deadline.h"
 #include "net.h"
 #include "reply.h"
 #include "text/ascii.h"
@@ -12,37 +13,59 @@ using namespace smtp;
 
 namespace {
 
+// However the peer trickles, floods or stops reading, no awaited reply and
+// no send takes longer than this (or than a longer reply time-out).
+constexpr int kWaitBoundMs = 10000;
+
 struct Connection {
     net::Socket socket = net::kNoSocket;
     ReplyReader reader;
     Reply last;
     int timeoutMs = 2000;
+    int boundMs = kWaitBoundMs;
+    // A send that failed may have left part of a line behind: a QUIT after
+    // it would not be a command of its own, and would only wait again.
+    bool sendFailed = false;
 };
 
 Connection connection;
 
-bool sendLine(const std::string& line) { return net::sendAll(connection.socket, line + "\r\n"); }
+bool sendBytes(const std::string& bytes)
+{
+    if (net::sendAll(connection.socket, bytes, connection.boundMs))
+        return true;
+    connection.sendFailed = true;
+    return false;
+}
 
-// The wait ends when no byte has come for the time-out; every arrival starts it again.
+bool sendLine(const std::string& line) { return sendBytes(line + "\r\n"); }
+
+// The wait ends when no byte has come for the time-out, every arrival
+// starting it again, or at the bound, or when the reply outgrows the cap.
 int awaitReply()
 {
-    using Clock = std::chrono::steady_clock;
     Reply& reply = connection.last;
     reply = Reply();
-    auto deadline = Clock::now() + std::chrono::milliseconds(connection.timeoutMs);
+    Deadline bound(connection.boundMs);
+    Deadline idle(connection.timeoutMs);
     for (;;) {
         if (connection.reader.take(reply))
             return reply.code;
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (connection.reader.full())
+            break;
+        int left = std::min(bound, idle).leftMs();
         if (left <= 0)
             break;
         char buffer[512];
-        int n = net::receiveSome(connection.socket, buffer, sizeof buffer, int(left));
-        if (n <= 0)
+        int n = net::receiveSome(connection.socket, buffer, sizeof buffer, left);
+        if (n < 0)
             break;
-        connection.reader.feed(std::string_view(buffer, std::size_t(n)));
-        deadline = Clock::now() + std::chrono::milliseconds(connection.timeoutMs);
+        if (n > 0) {
+            connection.reader.feed(std::string_view(buffer, std::size_t(n)));
+            idle = Deadline(connection.timeoutMs);
+        }
     }
+    connection.reader.clear();
     reply = Reply();
     return reply.code;
 }
@@ -51,10 +74,11 @@ void endConnection()
 {
     if (connection.socket == net::kNoSocket)
         return;
-    if (sendLine("QUIT"))
+    if (!connection.sendFailed && sendLine("QUIT"))
         awaitReply();
     net::closeSocket(connection.socket);
     connection.socket = net::kNoSocket;
+    connection.sendFailed = false;
     connection.reader.clear();
     connection.last = Reply();
 }
@@ -156,6 +180,7 @@ bool smtpConnectAndLogin(const std::string& server, int port, const std::string&
     if (server.empty())
         return false;
     connection.timeoutMs = replyTimeoutMs > 0 ? replyTimeoutMs : 2000;
+    connection.boundMs = std::max(kWaitBoundMs, connection.timeoutMs);
     connection.socket = net::connectTo(server, port);
     if (connection.socket == net::kNoSocket)
         return false;
@@ -192,7 +217,7 @@ bool smtpSendMail(const std::string& from, const std::string& to, const std::str
         return fail();
     if (!sendLine("DATA") || awaitReply() != 354)
         return fail();
-    if (!net::sendAll(connection.socket, dotStuffed(message) + ".\r\n") || awaitReply() != 250)
+    if (!sendBytes(dotStuffed(message) + ".\r\n") || awaitReply() != 250)
         return fail();
     return true;
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "deadline.h"
+
 namespace smtp::net {
 
 Socket connectTo(const std::string& host, int port)
@@ -39,16 +41,24 @@ Socket connectTo(const std::string& host, int port)
     return Socket(fd);
 }
 
-bool sendAll(Socket socket, const std::string& bytes)
+bool sendAll(Socket socket, const std::string& bytes, int timeoutMs)
 {
+    Deadline deadline(timeoutMs);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t n = send(int(socket), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
+        ssize_t n = send(int(socket), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += std::size_t(n);
             continue;
-        if (n <= 0)
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             return false;
-        sent += std::size_t(n);
+        int left = deadline.leftMs();
+        if (left <= 0)
+            return false;
+        pollfd p = {int(socket), POLLOUT, 0};
+        if (poll(&p, 1, left) < 0 && errno != EINTR)
+            return false;
     }
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "deadline.h"
+
 namespace smtp::net {
 
 namespace {
@@ -47,17 +49,37 @@ Socket connectTo(const std::string& host, int port)
         closesocket(s);
         return kNoSocket;
     }
+    // A blocking send of more than the buffers take waits for the peer for
+    // as long as it likes; without blocking, sendAll can give up in time.
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+        closesocket(s);
+        return kNoSocket;
+    }
     return Socket(s);
 }
 
-bool sendAll(Socket socket, const std::string& bytes)
+bool sendAll(Socket socket, const std::string& bytes, int timeoutMs)
 {
+    Deadline deadline(timeoutMs);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         int n = send(SOCKET(socket), bytes.data() + sent, int(bytes.size() - sent), 0);
-        if (n <= 0)
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK)
             return false;
-        sent += std::size_t(n);
+        int left = deadline.leftMs();
+        if (left <= 0)
+            return false;
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(SOCKET(socket), &writable);
+        timeval wait = {left / 1000, left % 1000 * 1000};
+        if (select(0, nullptr, &writable, nullptr, &wait) < 0)
+            return false;
     }
     return true;
 }
@@ -74,6 +96,8 @@ int receiveSome(Socket socket, char* buffer, int size, int timeoutMs)
     if (ready < 0)
         return -1;
     int n = recv(SOCKET(socket), buffer, size, 0);
+    if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
+        return 0;
     return n > 0 ? n : -1;
 }
 

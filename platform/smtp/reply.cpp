@@ -1,5 +1,7 @@
 #include "reply.h"
 
+#include <algorithm>
+
 namespace smtp {
 
 namespace {
@@ -29,26 +31,42 @@ ReplyLine split(std::string_view line)
 
 }  // namespace
 
+void ReplyReader::feed(std::string_view bytes)
+{
+    std::size_t room = kMaxReplyBytes - std::min(pending_.size(), kMaxReplyBytes);
+    pending_.append(bytes.data(), std::min(bytes.size(), room));
+}
+
+// Each byte is looked at once: the search goes on where the last one stopped.
 bool ReplyReader::take(Reply& reply)
 {
-    std::size_t start = 0;
-    std::vector<ReplyLine> lines;
     for (;;) {
-        std::size_t end = pending_.find('\n', start);
-        if (end == std::string::npos)
+        std::size_t end = pending_.find('\n', searched_);
+        if (end == std::string::npos) {
+            searched_ = pending_.size();
             return false;
-        std::string_view line(pending_.data() + start, end - start);
+        }
+        std::string_view line(pending_.data() + lineStart_, end - lineStart_);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(split(line));
-        start = end + 1;
+        lines_.push_back(split(line));
+        lineStart_ = searched_ = end + 1;
         if (isLastLine(line)) {
             reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-            reply.lines = std::move(lines);
-            pending_.erase(0, start);
+            reply.lines = std::move(lines_);
+            lines_.clear();
+            pending_.erase(0, lineStart_);
+            lineStart_ = searched_ = 0;
             return true;
         }
     }
+}
+
+void ReplyReader::clear()
+{
+    pending_.clear();
+    lineStart_ = searched_ = 0;
+    lines_.clear();
 }
 
 std::vector<std::string> words(std::string_view text)

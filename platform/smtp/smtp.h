@@ -11,8 +11,12 @@
 // password are both given, HELO otherwise or when EHLO is refused. true: the
 // connection is open (and logged in where the server offered a usable
 // mechanism). false: nothing is open; a failure after the connection was made
-// ends it with QUIT first. Each reply is awaited replyTimeoutMs, counted again
-// from every arrival of bytes; 0 or less gives 2000 ms.
+// ends it with QUIT first (not after a failed send). Each reply is awaited
+// replyTimeoutMs, counted again from every arrival of bytes; 0 or less gives
+// 2000 ms. Whatever arrives, a reply is awaited 10 s at most (or
+// replyTimeoutMs when that is longer) and refused past 64 KiB; either counts
+// as no reply. Each command, and a message as a whole, is sent within the
+// same bound.
 bool smtpConnectAndLogin(const std::string& server, int port = 25,
                          const std::string& account = std::string(),
                          const std::string& password = std::string(),

@@ -2,12 +2,14 @@
 // uidriver, against a real SMTP server on 127.0.0.1 port 25 started by
 // report_e2e.sh (account report@example.com, password secret; the account
 // refused@example.com logs in but its mail is refused), whose event log tells
-// what reached it.
+// what reached it; and against a server of the test's own that never ends
+// its greeting.
 #include <algorithm>
 #include <cwctype>
 
 #include "event_log.h"
 #include "tool_session.h"
+#include "trickling_peer.h"
 
 namespace st {
 namespace {
@@ -77,9 +79,9 @@ protected:
     }
 
     // ReportWindow closed with no message box on the way.
-    void expectClosedWithoutThanks(HWND reportWindow)
+    void expectClosedWithoutThanks(HWND reportWindow, DWORD withinMs = 10000)
     {
-        EXPECT_TRUE(ui::waitWindowGone(reportWindow, 10000))
+        EXPECT_TRUE(ui::waitWindowGone(reportWindow, withinMs))
             << "ReportWindow stays: " << ui::lastFailure() << "; windows:" << ui::describeWindows(tool.id());
         ui::MsgBox box = ui::waitMessageBox(tool.id(), 300);
         EXPECT_EQ(box.window, nullptr) << "unexpected box: " << ui::describe(box);
@@ -181,6 +183,29 @@ TEST_F(ReportTest, NoThanksWhenTheReportDoesNotArrive)
         TearDown();
         folder.clear();
     }
+}
+
+// The greeting's wait gives up after 10 s, and so does the wait for the
+// answer to QUIT, while the bytes keep coming.
+TEST_F(ReportTest, ServerThatNeverEndsItsGreetingCannotHoldTheProgram)
+{
+    TricklingPeer peer("127.0.0.3", 25);
+    ASSERT_EQ(peer.failure(), "");
+    ASSERT_NO_FATAL_FAILURE(start());
+    HWND r = ui::waitWindow(tool.id(), kReportTitle, 10000);
+    ASSERT_NE(r, nullptr) << ui::lastFailure();
+    ASSERT_NO_FATAL_FAILURE(writeSettings(settingsFile("127.0.0.3", "secret")));
+    ASSERT_NO_FATAL_FAILURE(send(r, tagged(L"不会到达")));
+    DWORD sent = GetTickCount();
+    ASSERT_NO_FATAL_FAILURE(expectClosedWithoutThanks(r, 2 * 10000 + 5000));
+    DWORD ms = GetTickCount() - sent;
+    EXPECT_GE(ms, 9000u) << "ReportWindow closed before the greeting's wait could have ended";
+    EXPECT_EQ(peer.accepted(), 1) << "connections to the trickling server";
+    HWND s = ui::waitWindow(tool.id(), kScaleTitle, 5000);
+    ASSERT_NE(s, nullptr) << "ScaleWindow after ReportWindow: " << ui::lastFailure();
+    EXPECT_TRUE(ui::enabled(s)) << "ScaleWindow still disabled";
+    ui::close(s);
+    ASSERT_NO_FATAL_FAILURE(expectEnds());
 }
 
 TEST_F(ReportTest, ReportAfterAFailedRunCarriesFactorAndChoice)

@@ -1,6 +1,6 @@
 // scaletool's two windows and its start-up: the layout, ReportWindow first and
 // modal, the game-folder test with the registry, the hidden interpreter, a
-// second instance and the end.
+// second instance, the instance mutex and the end.
 #include <algorithm>
 #include <cwctype>
 
@@ -339,6 +339,29 @@ TEST_F(StartTest, SecondInstanceRunsLikeTheFirst)
     ASSERT_TRUE(second.waitExit(8000, &code)) << ui::lastFailure();
     EXPECT_EQ(code, 0u) << "exit code of the second instance";
     EXPECT_TRUE(tool.running()) << "the first instance ended with the second";
+}
+
+TEST_F(StartTest, InstanceMutexIsHeldWhileTheProgramRunsAndFreedAtItsEnd)
+{
+    const wchar_t* const kMutex = L"流星蝴蝶剑唯一标识";
+    ASSERT_NO_FATAL_FAILURE(start());
+    HWND r = ui::waitWindow(tool.id(), kReportTitle, 10000);
+    ASSERT_NE(r, nullptr) << ui::lastFailure();
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kMutex);
+    ASSERT_NE(mutex, nullptr) << "no mutex of that name while scaletool runs, error " << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(mutex, 200), DWORD(WAIT_TIMEOUT)) << "the mutex is not held while scaletool runs";
+    ui::pressKey(ui::focusOf(r), VK_ESCAPE);
+    HWND s = ui::waitWindow(tool.id(), kScaleTitle, 5000);
+    ASSERT_NE(s, nullptr) << ui::lastFailure();
+    EXPECT_EQ(WaitForSingleObject(mutex, 200), DWORD(WAIT_TIMEOUT)) << "the mutex is not held after ReportWindow";
+    ui::close(s);
+    ASSERT_NO_FATAL_FAILURE(expectEnds());
+    // Ended without a release, the owner leaves the mutex abandoned.
+    DWORD wait = WaitForSingleObject(mutex, 2000);
+    EXPECT_TRUE(wait == WAIT_ABANDONED || wait == WAIT_OBJECT_0) << "wait after the end gave " << wait;
+    if (wait == WAIT_ABANDONED || wait == WAIT_OBJECT_0) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, kMutex), nullptr) << "the name outlives the program";
 }
 
 }  // namespace

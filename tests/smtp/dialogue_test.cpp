@@ -1,11 +1,12 @@
 // The SMTP client against a scripted peer: the exact lines it sends, replies
-// no real server gives, and the reply time-out.
+// no real server gives, the reply time-out, and hostile peers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include "base64.h"
+#include "heap_peak.h"
 #include "scripted_peer.h"
 #include "smtp.h"
 
@@ -267,6 +268,79 @@ TEST(SmtpDialogue, RefusedMailEndsTheConnection)
         EXPECT_EQ(got[0], expected) << "expected " << join(expected) << "\ngot      " << join(got[0]);
     }
     EXPECT_FALSE(smtpSendMail("a@x", "a@x", "body\r\n")) << "no connection: false";
+}
+
+// Peers that never finish a reply: each wait ends within its 10 s, whatever
+// bytes arrive, or once the reply has outgrown 64 KiB, and gives false.
+struct HostileCase {
+    const char* name;
+    Script script;
+    bool login;        // with account and password: EHLO
+    int minMs, maxMs;  // how long the call may take, with a time-out of 300 ms
+    const Lines* expected;  // nullptr: not compared
+};
+
+TEST(SmtpDialogue, HostilePeerEndsWithinTheBound)
+{
+    const Lines quit = {"QUIT"};
+    const Lines heloAfterEhlo = {kEhlo, kHelo, "QUIT"};
+    const HostileCase cases[] = {
+        {"greeting of endless 220- lines, a byte every 20 ms",
+         {endless("220-still greeting\r\n", 1, 20)}, false, 9900, 12000, &quit},
+        // A missing EHLO reply leads to HELO, which this peer leaves unanswered.
+        {"endless 250- lines after EHLO, one every 20 ms",
+         {send(kGreeting), line(), endless("250-AUTH LOGIN\r\n", 16, 20)}, true, 9900, 12000, &heloAfterEhlo},
+        {"8 MiB without a line end", {send(std::string(8 << 20, 'x'))}, false, 0, 2000, nullptr},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer({c.script});
+        HeapPeak heap;
+        auto start = Clock::now();
+        bool result = c.login ? smtpConnectAndLogin("127.0.0.1", peer.port(), kUser, kPassword, 300)
+                              : smtpConnectAndLogin("127.0.0.1", peer.port(), "", "", 300);
+        long long ms = msSince(start);
+        std::size_t heapMiB = heap.aboveStart() >> 20;
+        EXPECT_FALSE(result) << "expected false";
+        EXPECT_FALSE(smtpIsConnected()) << "the connection should be ended";
+        EXPECT_TRUE(ms >= c.minMs && ms <= c.maxMs)
+            << "took " << ms << " ms, expected " << c.minMs << " to " << c.maxMs;
+        EXPECT_LT(heapMiB, 1u) << "the call took " << heapMiB << " MiB of heap at its peak";
+        auto got = peer.finish();
+        ASSERT_EQ(got.size(), 1u);
+        if (c.expected) {
+            EXPECT_EQ(got[0], *c.expected) << "expected " << join(*c.expected) << "\ngot      " << join(got[0]);
+        }
+    }
+}
+
+// The peer stops reading in the middle of a long message: its send gives up
+// after 10 s, the message is not completed and the connection is closed.
+TEST(SmtpDialogue, PeerThatStopsReadingHoldsTheMessageNoLongerThanTheBound)
+{
+    Script session = {send(kGreeting), line(), send("250 hi\r\n"),  // HELO
+                      line(), send("250 ok\r\n"),                    // MAIL
+                      line(), send("250 ok\r\n"),                    // RCPT
+                      line(), send("354 go\r\n"),                    // DATA
+                      line(), line(), pause(13000)};
+    ScriptedPeer peer({session});
+    ASSERT_TRUE(smtpConnectAndLogin("127.0.0.1", peer.port(), "", "", 300));
+    std::string line76(76, 'A');
+    std::string message;
+    while (message.size() < (8u << 20))
+        message += line76 + "\r\n";
+    auto start = Clock::now();
+    EXPECT_FALSE(smtpSendMail("a@example.com", "b@example.com", message)) << "expected false";
+    long long ms = msSince(start);
+    EXPECT_TRUE(ms >= 9900 && ms <= 11500) << "took " << ms << " ms, expected 9900 to 11500";
+    EXPECT_FALSE(smtpIsConnected()) << "the connection should be ended";
+    auto got = peer.finish();
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_GE(got[0].size(), 6u) << join(got[0]);
+    EXPECT_EQ(got[0][3], "DATA");
+    EXPECT_EQ(got[0][4], line76);
+    EXPECT_LT(got[0].size() - 4, message.size() / 78) << "the whole message arrived";
+    EXPECT_NE(got[0].back(), ".") << "the message was completed";
 }
 
 }  // namespace

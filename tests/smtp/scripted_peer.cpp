@@ -36,6 +36,24 @@ bool readLine(int fd, std::string& pending, std::string& out)
     }
 }
 
+void sendEndlessly(int fd, const PeerStep& step)
+{
+    auto end = Clock::now() + std::chrono::seconds(60);
+    std::size_t at = 0;
+    while (Clock::now() < end) {
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, step.ms) != 0)
+            return;
+        std::string piece;
+        while (piece.size() < step.piece) {
+            piece += step.bytes[at];
+            at = (at + 1) % step.bytes.size();
+        }
+        if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0)
+            return;
+    }
+}
+
 }  // namespace
 
 std::vector<PeerStep> trickle(const std::string& bytes, int ms)
@@ -51,6 +69,10 @@ std::vector<PeerStep> trickle(const std::string& bytes, int ms)
 ScriptedPeer::ScriptedPeer(std::vector<std::vector<PeerStep>> scripts) : scripts_(std::move(scripts))
 {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    // Small and fixed, so that a peer that stops reading soon holds up the
+    // client's send (the connections take it over from the listener).
+    int receiveBuffer = 64 * 1024;
+    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address;
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
@@ -99,6 +121,9 @@ void ScriptedPeer::serve()
                 break;
             case PeerStep::Close:
                 open = false;
+                break;
+            case PeerStep::Endless:
+                sendEndlessly(fd, step);
                 break;
             }
         }

@@ -2,6 +2,8 @@
 // the report message. Compiled with GBK literals, as scaletool is.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "base64.h"
 #include "message.h"
 #include "reply.h"
@@ -75,6 +77,55 @@ TEST(ReplyReader, BytesAfterAReplyWaitForTheNext)
     ASSERT_TRUE(reader.take(reply));
     EXPECT_EQ(reply.code, 221);
     EXPECT_EQ(reply.lines.at(0).firstWord, "second");
+}
+
+// Replies at the size cap and past it, fed a byte at a time or in 512-byte
+// reads, as the client does; taking after every feed costs time linear in
+// the reply's size.
+TEST(ReplyReader, LongRepliesUpToTheCap)
+{
+    const std::string line = "250-AUTH LOGIN PLAIN\r\n";
+    std::string atCap;
+    std::size_t lines = 2;  // the 250- lines, one without a code, the last
+    for (; atCap.size() + line.size() + 10 <= smtp::kMaxReplyBytes; ++lines)
+        atCap += line;
+    atCap += std::string(smtp::kMaxReplyBytes - atCap.size() - 10, 'x') + "\r\n250 OK\r\n";
+    ASSERT_EQ(atCap.size(), smtp::kMaxReplyBytes);
+    std::string overCap = atCap;
+    overCap.insert(0, "x");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t read;
+        bool taken;
+    } cases[] = {
+        {"a reply of exactly the cap, a byte a read", atCap, 1, true},
+        {"a reply of exactly the cap, 512 bytes a read", atCap, 512, true},
+        {"a byte more, a byte a read", overCap, 1, false},
+        {"8 MiB without a line end", std::string(8 << 20, 'x'), 512, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        smtp::ReplyReader reader;
+        smtp::Reply reply;
+        bool taken = false, full = false;
+        std::size_t at = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (; at < c.bytes.size() && !taken && !full; at += c.read) {
+            reader.feed(std::string_view(c.bytes).substr(at, c.read));
+            taken = reader.take(reply);
+            full = !taken && reader.full();
+        }
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(full, !c.taken) << "refused once past the cap";
+        EXPECT_LE(at, smtp::kMaxReplyBytes + c.read) << "fed on after the cap";
+        EXPECT_LT(ms.count(), 1000) << "reading took " << ms.count() << " ms";
+        if (taken) {
+            EXPECT_EQ(reply.code, 250);
+            EXPECT_EQ(reply.lines.size(), lines);
+        }
+    }
 }
 
 struct SettingsCase {
