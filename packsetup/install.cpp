@@ -7,6 +7,7 @@
 #include "forms.h"
 #include "forms/pack_window.h"
 #include "res/resource.h"
+#include "system_program.h"
 
 namespace {
 
@@ -48,6 +49,6 @@ void StartGame()
     forms::runProgram("Meteor.exe", false);
 }
 
-void OpenContactNote() { forms::shellExecute("notepad.exe", "作者联系.txt"); }
+void OpenContactNote() { startSystemProgram(L"notepad.exe", "作者联系.txt"); }
 
 void OpenMoreWorksPage() { forms::openDocument("『Korvane』_Ardo  全新任务下载地址.HTML"); }
