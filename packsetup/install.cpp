@@ -46,6 +46,13 @@ void StartGame()
     forms::runProgram(forms::Path::fromName("Meteor.exe"), false);
 }
 
-void OpenContactNote() { forms::shellExecute(forms::Path::fromName("notepad.exe"), "作者联系.txt"); }
+// packsetup runs elevated in the game folder, where a bare "notepad.exe"
+// would be looked for first.
+void OpenContactNote()
+{
+    forms::Path system = forms::systemFolder();
+    if (!system.empty())
+        forms::shellExecute(system.join("notepad.exe"), "作者联系.txt");
+}
 
 void OpenMoreWorksPage() { forms::openDocument(forms::Path::fromName("『Korvane』_Ardo  全新任务下载地址.HTML")); }

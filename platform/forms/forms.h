@@ -133,6 +133,7 @@ int messageBox(const std::wstring& text, unsigned styleFlags = 0, const char* ca
 using files::Path;
 
 Path runDirectory();  // the executable's folder, no trailing backslash
+Path systemFolder();  // Windows' system folder (System32)
 bool fileExists(const Path& path);
 bool writeFile(const Path& path, const void* data, std::size_t size);
 // Replaces the target; the copy is never read-only, whatever from is.

@@ -25,6 +25,13 @@ HKEY rootKey(int root)
 
 }  // namespace
 
+Path systemFolder()
+{
+    wchar_t folder[MAX_PATH];
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    return Path(n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring());
+}
+
 bool fileExists(const Path& path)
 {
     WIN32_FIND_DATAW fd;

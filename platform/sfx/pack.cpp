@@ -2,6 +2,7 @@
 // of every file below FOLDER, named relative to it. Host names are UTF-8 and
 // become GBK member names.
 #include "archive.h"
+#include "name_clash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     std::sort(files.begin(), files.end());
 
     std::vector<sfx::Entry> entries;
+    std::vector<std::string> names;  // UTF-8, '\'-separated
     for (const fs::path& rel : files) {
         std::string utf8;
         for (const fs::path& part : rel) {
@@ -90,6 +92,7 @@ int main(int argc, char** argv)
                 return fail(rel.string() + ": a backslash in a host name");
             utf8 += (utf8.empty() ? "" : "\\") + part.string();
         }
+        names.push_back(utf8);
         sfx::Entry e;
         if (!gbkFromUtf8(utf8, e.name))
             return fail(rel.string() + ": name not expressible in GBK");
@@ -102,6 +105,12 @@ int main(int argc, char** argv)
             return fail(rel.string() + ": cannot read");
         entries.push_back(std::move(e));
     }
+
+    // Windows ignores letter case where this host may not: such members
+    // would overwrite one another there.
+    if (const auto clash = sfx::findNameClash(names, sfx::compareIgnoringAsciiCase))
+        return fail(files[clash->first].string() + " and " + files[clash->second].string() +
+                    ": one place on Windows, which ignores letter case");
 
     const std::vector<unsigned char> archive = sfx::buildArchive(entries, file.size());
     file.insert(file.end(), archive.begin(), archive.end());

@@ -240,10 +240,26 @@ bool trackCaptionButton(HWND hwnd, WindowSkinState& st, int which)
     return over;
 }
 
+// From the system folder only: an elevated program must not pick up a DLL
+// lying in its own or the current folder. Windows without the search flags
+// (before KB2533623) refuse them as an invalid parameter.
+HMODULE loadSystemLibrary(const wchar_t* name)
+{
+    if (HMODULE m = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return m;
+    if (GetLastError() != ERROR_INVALID_PARAMETER)
+        return nullptr;
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return nullptr;
+    return LoadLibraryW((std::wstring(folder, n) + L"\\" + name).c_str());
+}
+
 // A composing desktop draws frames itself unless told not to.
 void ownFrame(HWND hwnd)
 {
-    if (HMODULE dwm = LoadLibraryW(L"dwmapi.dll")) {
+    if (HMODULE dwm = loadSystemLibrary(L"dwmapi.dll")) {
         using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
         auto set = reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
         if (set) {

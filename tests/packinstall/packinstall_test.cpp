@@ -169,6 +169,14 @@ TEST(PackInstall, ASecondClickWritesAndRunsTheInstallerAgain)
     const ui::MsgBox box = ui::waitMessageBox(pid, kTimeout);
     ASSERT_TRUE(box.window) << "expected the replace question: " << ui::lastFailure();
     EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO})) << ui::describe(box);
+    const sfx::ReadResult r =
+        sfx::readArchive(reinterpret_cast<const unsigned char*>(expected.data()), expected.size());
+    if (r.error == sfx::ReadError::None && r.members.size() > 10) {
+        // Every member is there from the first click: ten are named, the rest counted.
+        EXPECT_NE(box.text.find(text::wideFromGbk(r.members[0].name)), std::wstring::npos) << ui::describe(box);
+        EXPECT_NE(box.text.find(L"还有 " + std::to_wstring(r.members.size() - 10) + L" 个文件"), std::wstring::npos)
+            << ui::describe(box);
+    }
     ASSERT_TRUE(ui::answer(box, IDYES)) << ui::lastFailure();
     DWORD code = 0;
     ASSERT_TRUE(installer.waitExit(kTimeout, &code)) << ui::lastFailure();
@@ -229,13 +237,50 @@ TEST(PackInstall, StartGameDeletesTheFiveInstallersAndNothingElse)
     expectMinimisedAndRestorable(g);
 }
 
+std::wstring imagePath(DWORD pid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!h)
+        return L"<cannot open process " + std::to_wstring(pid) + L">";
+    std::vector<wchar_t> buf(32768);
+    DWORD size = DWORD(buf.size());
+    const bool ok = QueryFullProcessImageNameW(h, 0, buf.data(), &size);
+    CloseHandle(h);
+    return ok ? std::wstring(buf.data(), size) : L"<no image path>";
+}
+
+// The system folders' Notepad: System32's, or for a 32-bit process on 64-bit
+// Windows SysWOW64's, which stands behind it.
+bool isSystemNotepad(const std::wstring& path)
+{
+    wchar_t folder[MAX_PATH];
+    for (UINT(WINAPI * get)(LPWSTR, UINT) : {GetSystemDirectoryW, GetSystemWow64DirectoryW}) {
+        const UINT n = get(folder, MAX_PATH);
+        if (n > 0 && n < MAX_PATH && _wcsicmp(path.c_str(), (std::wstring(folder) + L"\\notepad.exe").c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
 TEST(PackInstall, ContactNoteOpensInNotepad)
 {
     Game g;
     ASSERT_TRUE(g.window);
+    // In packsetup's folder and in its current folder, where a search by bare name looks.
+    const std::wstring decoys[] = {g.path(L"notepad.exe"), ui::joinPath(ui::tempRoot(), L"notepad.exe")};
+    for (const std::wstring& decoy : decoys)
+        ASSERT_TRUE(ui::copyFileTo(ui::windowsPath(wide(RECORDER_EXE)), decoy)) << ui::lastFailure();
     ASSERT_TRUE(g.clickAndReturn(pack_ids::kContact, kTimeout));
     const DWORD pid = ui::waitChildProcess(g.packsetup.id(), L"notepad.exe", kTimeout);
     ASSERT_NE(pid, 0u) << ui::lastFailure();
+    const std::wstring image = imagePath(pid);
+    EXPECT_TRUE(isSystemNotepad(image)) << "started " << ui::utf8(image);
+    for (const std::wstring& decoy : decoys) {
+        const std::wstring log = decoy.substr(0, decoy.size() - 4) + L".log";
+        EXPECT_FALSE(ui::fileExists(log)) << "started " << ui::utf8(decoy);
+        DeleteFileW(log.c_str());
+        DeleteFileW(decoy.c_str());
+    }
     ui::Process notepad = ui::Process::attach(pid);
     HWND note = nullptr;
     const std::wstring prefix = L"作者联系.txt - ";

@@ -78,6 +78,8 @@ TEST(Packer, RefusesNamesItCannotCarrySafely)
         {"a backslash inside a host name", "Level/..\\x.pst"},
         {"a name outside GBK", "Level/\xF0\x9F\x98\x80.pst"},
         {"a device name", "Level/con.pst"},
+        {"a name that differs from another only in letter case", "METEOR.res"},
+        {"a folder named like a file but for letter case", "meteor.RES/x.pst"},
     };
     for (const auto& c : cases) {
         Folder f("bad");

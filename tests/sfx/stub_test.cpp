@@ -1,13 +1,18 @@
 // The self-extracting stub under Wine: it unpacks into its own folder, asks
-// once before replacing, and refuses damaged archives and names that lead out
-// of its folder without writing anything.
+// once before replacing and names what it would replace, and refuses damaged
+// archives, names that lead out of its folder or onto one another, and linked
+// folders, without writing anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive.h"
 #include "exit_codes.h"
+#include "text/gbk.h"
 #include "uidriver.h"
 
 namespace {
@@ -86,6 +91,28 @@ struct Installer {
     ui::Process start() { return ui::Process::start(exe, L"", root); }
     std::wstring path(const wchar_t* relative) const { return ui::joinPath(folder, relative); }
 };
+
+// The lines of a message box's text.
+std::vector<std::wstring> linesOf(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    for (std::wstring& l : lines)
+        if (!l.empty() && l.back() == L'\r')
+            l.pop_back();
+    return lines;
+}
+
+bool hasLine(const std::wstring& text, const std::wstring& line)
+{
+    for (const std::wstring& l : linesOf(text))
+        if (l == line)
+            return true;
+    return false;
+}
 
 // Runs the installer to its end without any message box; gives the exit code.
 DWORD runQuietly(Installer& in)
@@ -246,6 +273,199 @@ TEST(SfxStub, ReportsAMemberItCannotWrite)
     EXPECT_EQ(contentOf(in.path(L"Level")), "a file where a folder belongs");
     for (const std::wstring& f : leftovers(in.folder))
         ADD_FAILURE() << "left behind: " << ui::utf8(f);
+}
+
+TEST(SfxStub, TheReplaceQuestionNamesTheFilesItWouldReplace)
+{
+    const auto numbered = [](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Level\\%02d.pst", n);
+        return std::string(name);
+    };
+    const struct {
+        const char* what;
+        int levels;        // Level\01.pst ... in the archive, before the two game files
+        int levelsThere;   // how many of them lie in the folder already
+        bool gameFilesThere;
+        const wchar_t* more;  // the count line, or null for none
+    } cases[] = {
+        {"only the game's own files", 3, 0, true, nullptr},
+        {"ten files", 10, 10, false, nullptr},
+        {"thirteen files", 11, 11, true, L"…还有 3 个文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installer in;
+        Entries entries;
+        std::vector<std::string> there, notThere;
+        for (int n = 1; n <= c.levels; ++n) {
+            entries.push_back(entry(numbered(n), "new"));
+            (n <= c.levelsThere ? there : notThere).push_back(numbered(n));
+        }
+        for (const char* game : {"Meteor.res", "mgstringtable.ini"}) {
+            entries.push_back(entry(game, "new"));
+            (c.gameFilesThere ? there : notThere).push_back(game);
+        }
+        ui::makeFolders(in.path(L"Level"));
+        for (const std::string& name : there)
+            ASSERT_TRUE(ui::writeFile(in.path(wide(name.c_str()).c_str()), "old"));
+        in.write(installerBytes(entries));
+
+        DWORD code = 0;
+        const ui::MsgBox box = runAnswering(in, IDNO, &code);
+        EXPECT_EQ(code, DWORD(sfx::kDeclined)) << ui::describe(box);
+        const std::size_t listed = std::min<std::size_t>(there.size(), 10);
+        for (std::size_t i = 0; i < there.size(); ++i)
+            EXPECT_EQ(hasLine(box.text, wide(there[i].c_str())), i < listed)
+                << there[i] << (i < listed ? " not listed" : " listed beyond the first ten") << ": "
+                << ui::describe(box);
+        for (const std::string& name : notThere)
+            EXPECT_FALSE(hasLine(box.text, wide(name.c_str()))) << name << " listed: " << ui::describe(box);
+        if (c.more) {
+            EXPECT_TRUE(hasLine(box.text, c.more)) << ui::describe(box);
+        } else {
+            EXPECT_EQ(box.text.find(L"还有"), std::wstring::npos) << ui::describe(box);
+        }
+        for (const std::string& name : there)
+            EXPECT_EQ(contentOf(in.path(wide(name.c_str()).c_str())), "old") << name;
+    }
+}
+
+TEST(SfxStub, RefusesMembersThatWouldLandOnOneFileAndWritesNothing)
+{
+    const struct {
+        const char* what;
+        std::string first, second;  // GBK
+    } cases[] = {
+        {"ASCII letters", "Level\\x.pst", "LEVEL\\X.PST"},
+        {"full-width letters", "Level\\\xA3\xC1.pst", "Level\\\xA3\xE1.pst"},  // Ａ ａ
+        {"Greek letters", "Level\\\xA6\xA1.pst", "Level\\\xA6\xC1.pst"},       // Α α
+        {"the same name twice", "Level\\x.pst", "Level\\x.pst"},
+        {"a file where a folder belongs", "level", "Level\\x.pst"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installer in;
+        in.write(installerBytes({entry("Meteor.res", "res"), entry(c.first, "1"), entry(c.second, "2")}));
+        DWORD code = 0;
+        const ui::MsgBox box = runAnswering(in, IDOK, &code);
+        EXPECT_EQ(code, DWORD(sfx::kUnsafeName)) << ui::describe(box);
+        for (const std::string& name : {c.first, c.second})
+            EXPECT_NE(box.text.find(text::wideFromGbk(name)), std::wstring::npos)
+                << "the name is shown: " << ui::describe(box);
+        EXPECT_FALSE(ui::fileExists(in.path(L"Meteor.res"))) << "a member was written before the refusal";
+        EXPECT_FALSE(ui::fileExists(in.path(L"Level"))) << "a member was written before the refusal";
+    }
+}
+
+// Starts a Unix program in folder. Wine does so without a process handle, so
+// nothing can wait for its end.
+bool startUnix(const wchar_t* program, std::wstring line, const std::wstring& folder)
+{
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(program, &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+        return false;
+    if (pi.hProcess) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    return true;
+}
+
+// A Unix symbolic link for the life of the object; Wine shows one to a folder
+// as a reparse point. Wine 8 cannot make junctions (FSCTL_SET_REPARSE_POINT and
+// mklink /J fail), so this stands in. ui::removeTree cannot remove it.
+struct PlantedLink {
+    std::wstring folder, name;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;  // when planted
+
+    PlantedLink(const std::wstring& folder, const std::wstring& target, const std::wstring& name)
+        : folder(folder), name(name)
+    {
+        if (startUnix(L"Z:\\bin\\ln", L"ln -s \"" + target + L"\" \"" + name + L"\"", folder))
+            ui::waitUntil(kTimeout, [&] { return (attributes = GetFileAttributesW(path().c_str())) != INVALID_FILE_ATTRIBUTES; });
+    }
+    ~PlantedLink()
+    {
+        if (attributes != INVALID_FILE_ATTRIBUTES && startUnix(L"Z:\\bin\\rm", L"rm \"" + name + L"\"", folder))
+            ui::waitUntil(kTimeout, [&] { return !ui::fileExists(path()); });
+    }
+    std::wstring path() const { return ui::joinPath(folder, name); }
+};
+
+TEST(SfxStub, LeavesAFileOrLinkUnderItsTemporaryNameUntouched)
+{
+    const struct {
+        const char* what;
+        bool link;  // a link to a file beside the game folder, else a plain file
+    } cases[] = {{"a planted file", false}, {"a planted link", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installer in;
+        const std::wstring planted = in.path(L"Meteor.res.1.part");
+        const std::wstring outside = ui::joinPath(in.root, L"outside.txt");
+        ASSERT_TRUE(ui::writeFile(outside, "outside"));
+        std::unique_ptr<PlantedLink> link;
+        if (c.link) {
+            link = std::make_unique<PlantedLink>(in.folder, L"../outside.txt", L"Meteor.res.1.part");
+            if (link->attributes == INVALID_FILE_ATTRIBUTES) {
+                GTEST_SKIP() << "cannot plant a link with /bin/ln";
+            }
+        } else {
+            ASSERT_TRUE(ui::writeFile(planted, "planted"));
+        }
+        in.write(installerBytes({entry("Meteor.res", "res")}));
+        EXPECT_EQ(runQuietly(in), DWORD(sfx::kInstalled));
+        EXPECT_EQ(contentOf(in.path(L"Meteor.res")), "res");
+        EXPECT_EQ(contentOf(planted), c.link ? "outside" : "planted") << "the planted name was opened";
+        EXPECT_EQ(contentOf(outside), "outside") << "written through the planted link";
+        for (const std::wstring& f : leftovers(in.folder)) {
+            if (f != planted) {
+                ADD_FAILURE() << "left behind: " << ui::utf8(f);
+            }
+        }
+    }
+}
+
+TEST(SfxStub, RefusesAFolderLinkInsideItsFolderAndWritesNothing)
+{
+    const struct {
+        const char* what;
+        const wchar_t* realFolders;  // made first, below the game folder, or null
+        const wchar_t* linkFolder;   // where the link is planted
+        const wchar_t* target;       // relative to the link's folder
+        std::string member;
+    } cases[] = {
+        {"at the top", nullptr, L"", L"../outside", "Level\\x.pst"},
+        {"deeper down", L"Level", L"Level", L"../../outside", "Level\\sub\\x.pst"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installer in;
+        const std::wstring outside = ui::joinPath(in.root, L"outside");
+        ASSERT_TRUE(ui::makeFolders(outside));
+        if (c.realFolders) {
+            ASSERT_TRUE(ui::makeFolders(in.path(c.realFolders)));
+        }
+        const std::wstring linkFolder = *c.linkFolder ? in.path(c.linkFolder) : in.folder;
+        const std::wstring member = wide(c.member.c_str());
+        const std::wstring linkName = member.substr(0, member.rfind(L'\\'));
+        const std::wstring linkLeaf = linkName.substr(linkName.rfind(L'\\') + 1);
+        const PlantedLink link(linkFolder, c.target, linkLeaf);
+        if (link.attributes == INVALID_FILE_ATTRIBUTES || !(link.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            GTEST_SKIP() << "cannot plant a folder link that shows as a reparse point (attributes "
+                         << link.attributes << ")";
+        }
+        in.write(installerBytes({entry("Meteor.res", "res"), entry(c.member, "through the link")}));
+        DWORD code = 0;
+        const ui::MsgBox box = runAnswering(in, IDOK, &code);
+        EXPECT_EQ(code, DWORD(sfx::kUnsafeName)) << ui::describe(box);
+        EXPECT_NE(box.text.find(linkName), std::wstring::npos) << "the folder is shown: " << ui::describe(box);
+        EXPECT_FALSE(ui::fileExists(ui::joinPath(outside, L"x.pst"))) << "written through the link";
+        EXPECT_FALSE(ui::fileExists(in.path(L"Meteor.res"))) << "a member was written before the refusal";
+    }
 }
 
 }  // namespace

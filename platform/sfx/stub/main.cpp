@@ -1,6 +1,6 @@
 // The self-extracting stub: unpacks the archive appended to its own file into
 // the folder it lies in. Every member is checked before anything is written,
-// and each one is written under a temporary name and renamed into place.
+// and each one is written under a new temporary name and renamed into place.
 #include <windows.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "archive.h"
 #include "exit_codes.h"
+#include "name_clash.h"
+#include "replace_question.h"
 #include "text/gbk.h"
 
 namespace {
@@ -54,12 +56,8 @@ bool readWhole(const std::wstring& path, std::vector<unsigned char>& out)
     return ok;
 }
 
-bool writeWhole(const std::wstring& path, const unsigned char* data, std::size_t size)
+bool writeAll(HANDLE h, const unsigned char* data, std::size_t size)
 {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < size) {
@@ -67,11 +65,54 @@ bool writeWhole(const std::wstring& path, const unsigned char* data, std::size_t
         ok = WriteFile(h, data + done, DWORD(size - done), &put, nullptr) && put > 0;
         done += put;
     }
-    ok = FlushFileBuffers(h) && ok;
-    return CloseHandle(h) && ok;
+    return FlushFileBuffers(h) && ok;
 }
 
-// Creates every folder above the member, below base.
+// Writes a new file beside target and gives its name, or an empty name.
+// Never opens what already stands under a name, file or link: that name is
+// passed over.
+std::wstring writeTemporary(const std::wstring& target, const unsigned char* data, std::size_t size)
+{
+    for (int n = 1; n <= 100; ++n) {
+        const std::wstring temp = target + L"." + std::to_wstring(n) + L".part";
+        HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            return std::wstring();
+        }
+        const bool ok = writeAll(h, data, size);
+        if (CloseHandle(h) && ok)
+            return temp;
+        DeleteFileW(temp.c_str());
+        return std::wstring();
+    }
+    return std::wstring();
+}
+
+bool isLink(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The first folder above the member, below base, that is a junction or
+// another reparse point: writing below it would land wherever it leads.
+std::wstring linkedFolder(const std::wstring& base, const std::wstring& relative)
+{
+    for (std::size_t sep = relative.find(L'\\'); sep != std::wstring::npos;
+         sep = relative.find(L'\\', sep + 1)) {
+        const DWORD attrs = GetFileAttributesW((base + L"\\" + relative.substr(0, sep)).c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES)
+            break;
+        if (isLink(attrs))
+            return relative.substr(0, sep);
+    }
+    return std::wstring();
+}
+
+// Creates every folder above the member, below base; one that stands there
+// already must be a plain folder.
 bool makeFolders(const std::wstring& base, const std::wstring& relative)
 {
     for (std::size_t sep = relative.find(L'\\'); sep != std::wstring::npos;
@@ -79,7 +120,7 @@ bool makeFolders(const std::wstring& base, const std::wstring& relative)
         const std::wstring folder = base + L"\\" + relative.substr(0, sep);
         if (!CreateDirectoryW(folder.c_str(), nullptr)) {
             const DWORD attrs = GetFileAttributesW(folder.c_str());
-            if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+            if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) || isLink(attrs))
                 return false;
         }
     }
@@ -93,9 +134,10 @@ bool install(const std::wstring& base, const std::wstring& relative, const sfx::
     if (!makeFolders(base, relative))
         return false;
     const std::wstring target = base + L"\\" + relative;
-    const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
-    if (!writeWhole(temp, m.data, m.size) ||
-        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::wstring temp = writeTemporary(target, m.data, m.size);
+    if (temp.empty())
+        return false;
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temp.c_str());
         return false;
     }
@@ -132,13 +174,33 @@ int extract()
         relatives.push_back(relative);
     }
 
-    bool replacing = false;
-    for (const std::wstring& r : relatives)
-        replacing = replacing || exists(base + L"\\" + r);
-    if (replacing) {
-        const int answer = MessageBoxW(
-            nullptr, text::wideFromGbk("安装文件夹中已有同名文件。要替换这些文件吗？").c_str(),
-            text::wideFromGbk(kCaption).c_str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+    const auto clash = sfx::findNameClash(relatives, [](const std::wstring& a, const std::wstring& b) {
+        return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) - CSTR_EQUAL;
+    });
+    if (clash) {
+        tell("安装程序中有两个文件名在 Windows 上指向同一个位置（字母大小写不同也算同名），已拒绝安装：\r\n" +
+             archive.members[clash->first].name + "\r\n" + archive.members[clash->second].name +
+             "\r\n没有写入任何文件。");
+        return sfx::kUnsafeName;
+    }
+
+    for (const std::wstring& r : relatives) {
+        const std::wstring link = linkedFolder(base, r);
+        if (!link.empty()) {
+            tell("安装文件夹中的这个文件夹是一个链接，会把文件写到别处，已拒绝安装：\r\n" + text::gbkFromWide(link) +
+                 "\r\n没有写入任何文件。");
+            return sfx::kUnsafeName;
+        }
+    }
+
+    std::vector<std::string> replaced;
+    for (std::size_t i = 0; i < relatives.size(); ++i)
+        if (exists(base + L"\\" + relatives[i]))
+            replaced.push_back(archive.members[i].name);
+    if (!replaced.empty()) {
+        const int answer =
+            MessageBoxW(nullptr, text::wideFromGbk(sfx::replaceQuestion(replaced)).c_str(),
+                        text::wideFromGbk(kCaption).c_str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
         if (answer != IDYES)
             return sfx::kDeclined;
     }
