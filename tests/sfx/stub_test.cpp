@@ -314,6 +314,9 @@ TEST(SfxStub, TheReplaceQuestionNamesTheFilesItWouldReplace)
         DWORD code = 0;
         const ui::MsgBox box = runAnswering(in, IDNO, &code);
         EXPECT_EQ(code, DWORD(sfx::kDeclined)) << ui::describe(box);
+        // The game's own files at the top are named first, however many others there are.
+        std::stable_partition(there.begin(), there.end(),
+                              [](const std::string& name) { return name.find('\\') == std::string::npos; });
         const std::size_t listed = std::min<std::size_t>(there.size(), 10);
         for (std::size_t i = 0; i < there.size(); ++i)
             EXPECT_EQ(hasLine(box.text, wide(there[i].c_str())), i < listed)

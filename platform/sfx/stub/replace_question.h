@@ -6,7 +6,8 @@
 namespace sfx {
 
 // GBK text naming the files (GBK member names) that the installation would
-// replace: the first ten, and how many more there are.
-std::string replaceQuestion(const std::vector<std::string>& names);
+// replace: the first ten, those at the top of the folder first, and how many
+// more there are.
+std::string replaceQuestion(std::vector<std::string> names);
 
 }  // namespace sfx
